@@ -1,0 +1,269 @@
+#include "platform/ini.h"
+
+#include "temp_prog_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QString path(const QString& name = QStringLiteral("Stavora.ini")) const { return dir.filePath(name); }
+    QByteArray contents(const QString& name = QStringLiteral("Stavora.ini")) const { return dir.readFile(name); }
+
+    TempProgDir dir;
+};
+
+// A hand-edited file with everything a reader may meet: comments, stray
+// text, padding, quotes, duplicates, a section split in two, a key that
+// looks like a header, a broken header and bytes that are not UTF-8.
+const QByteArray oddFile =
+    "; written by hand\r\n"
+    "stray text before any section\r\n"
+    "[Defaults]\r\n"
+    "  Spaced Key  =  padded value  \r\n"
+    "Quoted=\"  inside quotes  \"\r\n"
+    "Single='x'\r\n"
+    "Mismatched=\"abc'\r\n"
+    "OnlyQuote=\"\r\n"
+    "NoEquals line\r\n"
+    "=no name\r\n"
+    "Dup=first\r\n"
+    "DUP=second\r\n"
+    "Empty=\r\n"
+    "\r\n"
+    "[Users]\r\n"
+    "[abc]*=Set alias\r\n"
+    "smith*=GP ; not a comment\r\n"
+    "[defaults]\r\n"
+    "Late=from the second part\r\n"
+    "Dup=third\r\n"
+    "[ Spaced Section ] ; trailing comment\r\n"
+    "k=v\r\n"
+    "[broken\r\n"
+    "Latin=Jos\xe9\r\n"
+    "Utf=Zo\xc3\xab\r\n";
+
+} // namespace
+
+TEST_F(IniFileTest, ReadsHandEditedFileAsWindowsProfilesDo)
+{
+    dir.writeFile(QStringLiteral("Stavora.ini"), oddFile);
+    const IniFile ini(path());
+
+    struct Case { const char* section; const char* key; QString expected; };
+    const Case cases[] = {
+        {"Defaults", "spaced key", QStringLiteral("padded value")},
+        {"defaults", "Quoted", QStringLiteral("  inside quotes  ")},
+        {"Defaults", "Single", QStringLiteral("x")},
+        {"Defaults", "Mismatched", QStringLiteral("\"abc'")},
+        {"Defaults", "OnlyQuote", QStringLiteral("\"")},
+        {"Defaults", "NoEquals line", QStringLiteral("<default>")},
+        {"Defaults", "", QStringLiteral("<default>")},
+        {"Defaults", "dup", QStringLiteral("first")},
+        {"Defaults", "Empty", QString()},
+        {"DEFAULTS", "Late", QStringLiteral("from the second part")},
+        {"users", "[ABC]*", QStringLiteral("Set alias")},
+        {"Users", "Smith*", QStringLiteral("GP ; not a comment")},
+        {"spaced section", "K", QStringLiteral("v")},
+        {"Spaced Section", "Latin", QStringLiteral("Jos\u00e9")},
+        {"Spaced Section", "Utf", QStringLiteral("Zo\u00eb")},
+        {"abc", "anything", QStringLiteral("<default>")},
+        {"Missing", "Dup", QStringLiteral("<default>")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("<default>")),
+                  c.expected) << c.section << "/" << c.key;
+
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("defaults")),
+              (QStringList{"Spaced Key", "Quoted", "Single", "Mismatched", "OnlyQuote", "Dup", "Empty", "Late"}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Users")), (QStringList{"[abc]*", "smith*"}));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"Defaults", "Users", "Spaced Section"}));
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("Users")),
+              (QStringList{"[abc]*=Set alias", "smith*=GP ; not a comment"}));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("USERS")));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("broken")));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("Defaults"), QStringLiteral("empty")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Defaults"), QStringLiteral("NoEquals line")));
+}
+
+TEST_F(IniFileTest, WriteChangesOnlyItsOwnLineAndKeepsEveryOtherByte)
+{
+    dir.writeFile(QStringLiteral("Stavora.ini"), oddFile);
+    IniFile ini(path());
+
+    ini.WriteString(QStringLiteral("DEFAULTS"), QStringLiteral("dup"), QStringLiteral("changed"));
+    QByteArray expected = oddFile;
+    expected.replace("Dup=first\r\n", "Dup=changed\r\n");
+    EXPECT_EQ(contents(), expected);
+
+    // A new key joins the first part of its section, after its last key and
+    // before the blank line that separates it from the next section.
+    ini.WriteInteger(QStringLiteral("defaults"), QStringLiteral("updateid"), 5);
+    expected.replace("Empty=\r\n", "Empty=\r\nupdateid=5\r\n");
+    EXPECT_EQ(contents(), expected);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Defaults"), QStringLiteral("UpdateID"), -1), 5);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Spaced Section"), QStringLiteral("Latin"), {}), QStringLiteral("Jos\u00e9"));
+}
+
+TEST_F(IniFileTest, NamesDifferingOnlyInCaseAddressOneKey)
+{
+    IniFile ini(path());
+    struct Case { const char* writeSection; const char* writeKey; const char* readSection; const char* readKey; };
+    const Case cases[] = {
+        {"Defaults", "Startminimised", "Defaults", "startminimised"},
+        {"Defaults", "FDWspeed", "DEFAULTS", "FDWSpeed"},
+        {"defaults", "useHospno", "Defaults", "UseHospNo"},
+        {"patient", "FORENAME", "Patient", "Forename"},
+    };
+    int value = 1;
+    for (const Case& c : cases) {
+        const QString ws = QString::fromUtf8(c.writeSection), wk = QString::fromUtf8(c.writeKey);
+        const QString rs = QString::fromUtf8(c.readSection), rk = QString::fromUtf8(c.readKey);
+        ini.WriteInteger(ws, wk, value);
+        EXPECT_EQ(ini.ReadInteger(rs, rk, -1), value) << c.writeKey;
+        // Writing under the other spelling replaces the value in place; the
+        // key keeps the spelling it was first written with.
+        ini.WriteInteger(rs, rk, value + 100);
+        EXPECT_EQ(ini.ReadInteger(ws, wk, -1), value + 100) << c.writeKey;
+        EXPECT_EQ(ini.ReadSection(ws).filter(wk, Qt::CaseInsensitive), QStringList{wk});
+        ++value;
+    }
+    EXPECT_EQ(contents(),
+              "[Defaults]\nStartminimised=101\nFDWspeed=102\nuseHospno=103\n\n[patient]\nFORENAME=104\n");
+}
+
+TEST_F(IniFileTest, IntegersAndBooleansParseAsTheProfileReadersDo)
+{
+    struct Case { const char* stored; int integer; bool boolean; };
+    const int def = 7;
+    const Case cases[] = {
+        {"12", 12, true},
+        {"0", 0, false},
+        {"-5", -5, true},
+        {"+5", 5, true},
+        {"  42  ", 42, true},
+        {"0x1F", 31, true},
+        {"0X1f", 31, true},
+        {"$ff", 255, true},
+        {"$FFFFFFFF", -1, true},
+        {"-$10", -16, true},
+        {"0x0", 0, false},
+        {"2147483647", 2147483647, true},
+        {"-2147483648", -2147483647 - 1, true},
+        {"2147483648", def, true},
+        {"0x100000000", def, true},
+        {"12abc", def, true},
+        {"1.5", def, true},
+        {"yes", def, true},
+        {"0x", def, true},
+        {"$", def, true},
+        {"-", def, true},
+        {"", def, true},
+        {"\"3\"", 3, true},
+    };
+    QByteArray file = "[S]\n";
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        file += "k" + QByteArray::number(i) + "=" + cases[i].stored + "\n";
+    dir.writeFile(QStringLiteral("Stavora.ini"), file);
+    const IniFile ini(path());
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString key = QStringLiteral("k%1").arg(i);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("s"), key, def), cases[i].integer) << cases[i].stored;
+        EXPECT_EQ(ini.ReadBool(QStringLiteral("s"), key, true), cases[i].boolean) << cases[i].stored;
+    }
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("missing"), def), def);
+    EXPECT_FALSE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("missing"), false));
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("missing"), true));
+
+    IniFile out(path(QStringLiteral("out.ini")));
+    out.WriteBool(QStringLiteral("S"), QStringLiteral("on"), true);
+    out.WriteBool(QStringLiteral("S"), QStringLiteral("off"), false);
+    out.WriteInteger(QStringLiteral("S"), QStringLiteral("neg"), -12);
+    EXPECT_EQ(contents(QStringLiteral("out.ini")), "[S]\non=1\noff=0\nneg=-12\n");
+}
+
+TEST_F(IniFileTest, EraseSectionAndDeleteKeyRemoveEveryOccurrence)
+{
+    dir.writeFile(QStringLiteral("ZIDA.ini"),
+                  "[patient]\nID=12\n[appointments]\nCount=3\nDate1=a\nDate2=b\nDate3=c\n"
+                  "[Other]\nkeep=1\n[APPOINTMENTS]\n; stray comment\nDate4=d\n");
+    IniFile ini(path(QStringLiteral("ZIDA.ini")));
+
+    // The emulator rewrites its appointments: no numbered key survives the erase.
+    ini.EraseSection(QStringLiteral("Appointments"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("appointments")));
+    ini.WriteInteger(QStringLiteral("appointments"), QStringLiteral("Count"), 1);
+    ini.WriteString(QStringLiteral("appointments"), QStringLiteral("Date1"), QStringLiteral("07/03/2014"));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Appointments")), (QStringList{"Count", "Date1"}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Other"), QStringLiteral("keep"), {}), QStringLiteral("1"));
+
+    dir.writeFile(QStringLiteral("dup.ini"), "[A]\nk=1\nx=2\nK=3\n[a]\nk=4\n");
+    IniFile dup(path(QStringLiteral("dup.ini")));
+    dup.DeleteKey(QStringLiteral("a"), QStringLiteral("K"));
+    EXPECT_FALSE(dup.ValueExists(QStringLiteral("A"), QStringLiteral("k")));
+    EXPECT_EQ(contents(QStringLiteral("dup.ini")), "[A]\nx=2\n[a]\n");
+
+    // Removing what is not there writes nothing: a missing file stays missing.
+    IniFile missing(path(QStringLiteral("missing.ini")));
+    missing.DeleteKey(QStringLiteral("Defaults"), QStringLiteral("UpdateURL"));
+    missing.EraseSection(QStringLiteral("Hotkeys"));
+    EXPECT_FALSE(QFileInfo::exists(missing.FileName()));
+    EXPECT_EQ(missing.ReadString(QStringLiteral("Defaults"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_TRUE(missing.ReadSections().isEmpty());
+}
+
+TEST_F(IniFileTest, LongValuesAndLineBreaksCannotBreakTheFile)
+{
+    IniFile ini(path());
+    const QString longValue = QString(3000, QLatin1Char('x')) + QStringLiteral("END");
+    ini.WriteString(QStringLiteral("Users"), QStringLiteral("long"), longValue);
+    EXPECT_TRUE(contents().contains(longValue.toUtf8()));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Users"), QStringLiteral("long"), {}), longValue.left(IniFile::MaxValueLength));
+
+    // A cut never leaves half of a character outside the basic plane.
+    const QString emoji = QStringLiteral("\U0001F600");
+    ini.WriteString(QStringLiteral("Users"), QStringLiteral("wide"), QString(2046, QLatin1Char('y')) + emoji);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Users"), QStringLiteral("wide"), {}), QString(2046, QLatin1Char('y')));
+
+    // A value with line breaks stays one line: it cannot plant keys or sections.
+    ini.WriteString(QStringLiteral("Hotkeys"), QStringLiteral("Ctrl+F10"), QStringLiteral("/tmp/a\n[Defaults]\r\nStartminimised=1"));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"Users", "Hotkeys"}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Hotkeys"), QStringLiteral("Ctrl+F10"), {}),
+              QStringLiteral("/tmp/a [Defaults]  Startminimised=1"));
+
+    // A mask that begins with a set is a key, also after a round trip.
+    ini.WriteString(QStringLiteral("Users"), QStringLiteral("[a-c]*"), QStringLiteral("Alias"));
+    ini.WriteString(QStringLiteral("Users"), QStringLiteral("later"), QStringLiteral("L"));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Users")), (QStringList{"long", "wide", "[a-c]*", "later"}));
+}
+
+TEST_F(IniFileTest, FailedWriteRaisesAndLeavesTheOldFile)
+{
+    // Tests may run as root, so unwritable places are made of the wrong kind of file.
+    dir.writeFile(QStringLiteral("plainfile"), "not a folder");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder.ini")));
+    const QString targets[] = {
+        path(QStringLiteral("folder.ini")),              // the path is a folder
+        path(QStringLiteral("plainfile/Stavora.ini")),   // the parent is a file
+        path(QStringLiteral("no/such/folder/Stavora.ini")),
+    };
+    for (const QString& target : targets) {
+        IniFile ini(target);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Defaults"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+        try {
+            ini.WriteBool(QStringLiteral("Defaults"), QStringLiteral("k"), true);
+            ADD_FAILURE() << "no error for " << target.toStdString();
+        } catch (const EIniFileException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + target);
+            EXPECT_EQ(e.className(), QStringLiteral("EIniFileException"));
+        }
+    }
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.ini"))).isDir());
+    EXPECT_EQ(contents(QStringLiteral("plainfile")), "not a folder");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "temporary file left behind";
+}
