@@ -1,0 +1,236 @@
+#include "platform/printing/pdf_printer.h"
+
+#include "platform/canvas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QTemporaryFile>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Orders the files of one run even when several finish within a second.
+std::atomic<int> jobSequence{0};
+
+QPageLayout layoutFor(const PrinterSettings& s)
+{
+    return QPageLayout(s.pageSize, s.orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+// Records one page in printer dots. A picture reports the screen's resolution
+// of its own accord; the canvas must see the printer's.
+class PageRecorder : public QPicture {
+public:
+    explicit PageRecorder(const PageMetrics& m) : m_(m) {}
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_.pageWidth;
+        case PdmHeight: return m_.pageHeight;
+        case PdmWidthMM: return int(std::lround(m_.pageWidth * 25.4 / m_.dpiX));
+        case PdmHeightMM: return int(std::lround(m_.pageHeight * 25.4 / m_.dpiY));
+        case PdmDpiX:
+        case PdmPhysicalDpiX: return m_.dpiX;
+        case PdmDpiY:
+        case PdmPhysicalDpiY: return m_.dpiY;
+        default: return QPicture::metric(metric);
+        }
+    }
+
+private:
+    PageMetrics m_;
+};
+
+class PdfPrintJob : public PrintJob {
+public:
+    PdfPrintJob(const QString& folder, const PrinterSettings& settings, const PageMetrics& metrics,
+                const QString& title)
+        : folder_(folder), settings_(settings), metrics_(metrics), title_(title), recorder_(metrics),
+          temp_(QDir(folder).filePath(QStringLiteral(".stavora-job-XXXXXX.part")))
+    {
+        if (!QDir().mkpath(folder_))
+            throw EInOutError(QStringLiteral("Cannot create the PDF folder \"%1\"").arg(folder_));
+        if (!temp_.open())
+            throw EInOutError(
+                QStringLiteral("Cannot write in the PDF folder \"%1\": %2").arg(folder_, temp_.errorString()));
+        canvas_ = std::make_unique<Canvas>(&recorder_);
+        canvas_->SetPhysicalSize(QSize(metrics_.physicalWidth, metrics_.physicalHeight));
+    }
+
+    Canvas& canvas() override { return *canvas_; }
+
+    void NewPage() override { closePage(); }
+
+    void Finish() override
+    {
+        closePage();
+        writePdf();
+        publish();
+    }
+
+    void Abort() noexcept override
+    {
+        canvas_->Release();
+        pages_.clear();
+        temp_.close(); // removed with the job
+    }
+
+    QString OutputFile() const override { return output_; }
+
+private:
+    // Ends the page being recorded; the canvas begins the next one at its
+    // next drawing call, with its tools as they were.
+    void closePage()
+    {
+        canvas_->Release();
+        pages_.emplace_back(recorder_.data(), qsizetype(recorder_.size()));
+        recorder_.setData(nullptr, 0);
+    }
+
+    void writePdf()
+    {
+        // A picture played on a device of another resolution is scaled by
+        // the ratio of the two; played at its own resolution it is not, and
+        // our scale alone maps printer dots onto the page.
+        const int pictureDpi = QPicture().logicalDpiX();
+        QPdfWriter writer(&temp_);
+        writer.setResolution(pictureDpi);
+        writer.setPageLayout(layoutFor(settings_));
+        writer.setTitle(title_);
+        writer.setCreator(QStringLiteral("Stavora"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw EInOutError(QStringLiteral("Cannot write the PDF file in \"%1\"").arg(folder_));
+        const double sx = double(pictureDpi) / metrics_.dpiX;
+        const double sy = double(pictureDpi) / metrics_.dpiY;
+        bool first = true;
+        auto emitPage = [&](const QByteArray& page) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            if (page.isEmpty())
+                return; // a page nothing was drawn on is still a page
+            QPicture picture;
+            picture.setData(page.constData(), uint(page.size()));
+            painter.save();
+            painter.scale(sx, sy);
+            picture.play(&painter);
+            painter.restore();
+        };
+        const int copies = settings_.copies;
+        if (settings_.collate) {
+            for (int c = 0; c < copies; ++c)
+                for (const QByteArray& page : pages_)
+                    emitPage(page);
+        } else {
+            for (const QByteArray& page : pages_)
+                for (int c = 0; c < copies; ++c)
+                    emitPage(page);
+        }
+        painter.end();
+        if (!temp_.flush() || temp_.error() != QFileDevice::NoError)
+            throw EInOutError(
+                QStringLiteral("Cannot write the PDF file in \"%1\": %2").arg(folder_, temp_.errorString()));
+        temp_.close();
+    }
+
+    // Gives the finished file its name; never over an existing file.
+    void publish()
+    {
+        const QString cleanTitle = SanitiseJobTitle(title_);
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const QString target = QDir(folder_).filePath(PdfJobFileName(now, ++jobSequence, cleanTitle));
+            if (QFile::exists(target))
+                continue;
+            if (QFile::rename(temp_.fileName(), target)) {
+                temp_.setAutoRemove(false);
+                output_ = target;
+                return;
+            }
+        }
+        throw EInOutError(QStringLiteral("Cannot name the PDF file in \"%1\"").arg(folder_));
+    }
+
+    QString folder_;
+    PrinterSettings settings_;
+    PageMetrics metrics_;
+    QString title_;
+    PageRecorder recorder_;
+    QTemporaryFile temp_;
+    std::unique_ptr<Canvas> canvas_;
+    std::vector<QByteArray> pages_;
+    QString output_;
+};
+
+} // namespace
+
+QString DefaultPdfFolder()
+{
+    const QString fromEnv = qEnvironmentVariable("STAVORA_PDF_FOLDER");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QDir::home().filePath(QStringLiteral("Stavora PDF"));
+}
+
+QString SanitiseJobTitle(const QString& title)
+{
+    static const QString keep = QStringLiteral(" -_.,()");
+    QString out;
+    out.reserve(title.size());
+    for (const QChar c : title)
+        out += (c.isLetterOrNumber() || keep.contains(c)) ? c : QLatin1Char('_');
+    // A leading dot would hide the file; blanks at either end are lost in listings.
+    qsizetype start = 0;
+    while (start < out.size() && (out[start] == QLatin1Char('.') || out[start] == QLatin1Char(' ')))
+        ++start;
+    out = out.mid(start).left(60).trimmed();
+    return out;
+}
+
+QString PdfJobFileName(const QDateTime& when, int sequence, const QString& title)
+{
+    QString name = when.toString(QStringLiteral("yyyyMMdd-HHmmss-")) +
+                   QStringLiteral("%1").arg(sequence, 6, 10, QLatin1Char('0'));
+    if (!title.isEmpty())
+        name += QLatin1Char(' ') + title;
+    return name + QStringLiteral(".pdf");
+}
+
+PdfPrinterDevice::PdfPrinterDevice(QString folder, QString name) : folder_(std::move(folder)), name_(std::move(name))
+{
+}
+
+PrinterSettings PdfPrinterDevice::DefaultSettings() const
+{
+    return PrinterSettings{};
+}
+
+PageMetrics PdfPrinterDevice::Metrics(const PrinterSettings& s) const
+{
+    // The PDF's sheet is a whole number of points (the writer rounds it);
+    // the page in dots is that sheet, so nothing drawn on it falls off.
+    const QRect points = layoutFor(s).fullRectPoints();
+    PageMetrics m;
+    m.dpiX = s.resolutionX;
+    m.dpiY = s.resolutionY;
+    m.physicalWidth = int(std::lround(points.width() * double(s.resolutionX) / 72.0));
+    m.physicalHeight = int(std::lround(points.height() * double(s.resolutionY) / 72.0));
+    m.pageWidth = m.physicalWidth;
+    m.pageHeight = m.physicalHeight;
+    return m;
+}
+
+std::unique_ptr<PrintJob> PdfPrinterDevice::StartJob(const PrinterSettings& settings, const QString& title)
+{
+    return std::make_unique<PdfPrintJob>(folder_, settings, Metrics(settings), title);
+}

@@ -1,0 +1,171 @@
+// The enciphered event log: line format, rotation of the generations,
+// reading back and clearing.
+#include "appcore_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+using EventLogTest = AppCoreTest;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST_F(EventLogTest, EachEntryIsOneEncipheredLineOfStampAndMessage)
+{
+    const struct {
+        QString message;
+        QString plain;
+    } cases[] = {
+        {QStringLiteral("Program opened"), QStringLiteral("15/06/2024 14:05:09 - Program opened")},
+        {QString(), QStringLiteral("15/06/2024 14:05:09 - ")},
+        {QStringLiteral("Progdir = /opt/Stavora/"), QStringLiteral("15/06/2024 14:05:09 - Progdir = /opt/Stavora/")},
+        {QStringLiteral("Großbritannien – ünïcode"), QStringLiteral("15/06/2024 14:05:09 - Großbritannien – ünïcode")},
+    };
+    for (const auto& c : cases)
+        log.Write(c.message);
+
+    const QByteArray raw = fileBytes(log.LogPath());
+    ASSERT_TRUE(raw.endsWith("\r\n"));
+    const QList<QByteArray> lines = raw.chopped(1).split('\n');
+    ASSERT_EQ(lines.size(), std::size(cases));
+    const QRegularExpression base64(QStringLiteral("^[A-Za-z0-9+/]+={0,2}$"));
+    for (int i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(cases[i].plain.toStdString());
+        ASSERT_TRUE(lines[i].endsWith('\r'));
+        const QString line = QString::fromLatin1(lines[i].chopped(1));
+        EXPECT_TRUE(base64.match(line).hasMatch()) << line.toStdString();
+        // Whole cipher blocks, one more than the plain text fills.
+        const QByteArray cipher = QByteArray::fromBase64(line.toLatin1());
+        EXPECT_EQ(cipher.size() % 8, 0);
+        EXPECT_EQ(cipher.size(), (cases[i].plain.toUtf8().size() / 8 + 1) * 8);
+        EXPECT_EQ(DecryptText(line, QString::fromLatin1(DefaultPassPhrase)), cases[i].plain);
+    }
+}
+
+TEST_F(EventLogTest, StampFollowsRegionalSettings)
+{
+    fs.ShortDateFormat = QStringLiteral("yyyy/mm/dd");
+    fs.DateSeparator = QLatin1Char('-');
+    fs.LongTimeFormat = QStringLiteral("hh:nn");
+    fs.TimeSeparator = QLatin1Char('.');
+    log.Write(QStringLiteral("x"));
+    EXPECT_EQ(log.ReadLines(), QStringList{QStringLiteral("2024-06-15 14.05 - x")});
+}
+
+TEST_F(EventLogTest, TwelveStartsKeepTheLastTenRunsAsGenerations)
+{
+    // Each start rotates, then the run logs its own number.
+    for (int run = 1; run <= 12; ++run) {
+        if (run > 1)
+            log.Rotate();
+        log.Write(QStringLiteral("run %1").arg(run));
+    }
+    EXPECT_EQ(logMessages(), QStringList{QStringLiteral("run 12")});
+    // Each generation read back through the log's own reader.
+    for (int generation = 1; generation <= EventLog::Generations; ++generation) {
+        QFile::remove(dir.filePath(QStringLiteral("Eventlog.ELG")));
+        QFile::copy(log.GenerationPath(generation), dir.filePath(QStringLiteral("Eventlog.ELG")));
+        EXPECT_EQ(logMessages(), QStringList{QStringLiteral("run %1").arg(12 - generation)})
+            << "generation " << generation;
+    }
+    EXPECT_EQ(log.GenerationPath(1), dir.filePath(QStringLiteral("Eventlog1.ELG")));
+    EXPECT_EQ(log.GenerationPath(10), dir.filePath(QStringLiteral("Eventlog10.ELG")));
+    QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.ELG")}, QDir::Files);
+    files.sort();
+    EXPECT_EQ(files.size(), 11) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Eventlog11.ELG"))));
+}
+
+TEST_F(EventLogTest, RotationPassesOverMissingGenerations)
+{
+    log.Write(QStringLiteral("first run"));
+    dir.writeFile(QStringLiteral("Eventlog4.ELG"), "four\r\n");
+    log.Rotate();
+    EXPECT_EQ(fileBytes(log.LogPath()), QByteArray());
+    EXPECT_EQ(fileBytes(log.GenerationPath(5)), QByteArray("four\r\n"));
+    EXPECT_FALSE(QFile::exists(log.GenerationPath(4)));
+    EXPECT_FALSE(QFile::exists(log.GenerationPath(2)));
+    QFile::remove(log.LogPath());
+    QFile::rename(log.GenerationPath(1), log.LogPath());
+    EXPECT_EQ(logMessages(), QStringList{QStringLiteral("first run")});
+}
+
+TEST_F(EventLogTest, ClearEmptiesTheLogAndLaterEntriesShow)
+{
+    log.Write(QStringLiteral("a"));
+    log.Write(QStringLiteral("b"));
+    log.Clear();
+    EXPECT_TRUE(QFile::exists(log.LogPath()));
+    EXPECT_EQ(fileBytes(log.LogPath()), QByteArray());
+    EXPECT_TRUE(log.ReadLines().isEmpty());
+    log.Write(QStringLiteral("c"));
+    // Reading twice shows each entry once.
+    EXPECT_EQ(logMessages(), QStringList{QStringLiteral("c")});
+    EXPECT_EQ(logMessages(), QStringList{QStringLiteral("c")});
+}
+
+TEST_F(EventLogTest, LinesThatDoNotDecipherReadAsEmpty)
+{
+    log.Write(QStringLiteral("before"));
+    QFile file(log.LogPath());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("not a cipher line !\r\n\r\nQUJD\r\n");
+    file.close();
+    log.Write(QStringLiteral("after"));
+    const QStringList lines = log.ReadLines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1], QString());
+    EXPECT_EQ(lines[2], QString());
+    EXPECT_EQ(lines[3], QString());
+    EXPECT_EQ(lines[4], QStringLiteral("15/06/2024 14:05:09 - after"));
+}
+
+TEST_F(EventLogTest, AppendingWhereNoLogCanBeRaisesAnInOutError)
+{
+    // A missing current log: the entry is lost and the caller hears of it.
+    QFile::remove(log.LogPath());
+    EXPECT_THROW(log.Write(QStringLiteral("lost")), EInOutError);
+    EXPECT_FALSE(QFile::exists(log.LogPath()));
+    EXPECT_TRUE(log.ReadLines().isEmpty());
+
+    // A program folder that is not a folder: nothing can be made there.
+    const QString notAFolder = dir.writeFile(QStringLiteral("plain-file"), "x") + QLatin1Char('/');
+    EventLog blocked(notAFolder, [this] { return clock; }, &fs);
+    blocked.Rotate();
+    try {
+        blocked.Write(QStringLiteral("lost"));
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.className(), QStringLiteral("EInOutError"));
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_THROW(blocked.Clear(), EInOutError);
+}
+
+TEST_F(EventLogTest, AutologIsKeptInTheLoggingSectionAndLoggingGoesOn)
+{
+    EXPECT_TRUE(log.ReadAutolog());
+    log.WriteAutolog(false);
+    EXPECT_FALSE(log.ReadAutolog());
+    EXPECT_EQ(localIni().ReadString(QStringLiteral("Logging"), QStringLiteral("Autolog"), {}), QStringLiteral("0"));
+    log.Write(QStringLiteral("still logged"));
+    EXPECT_EQ(logMessages(), QStringList{QStringLiteral("still logged")});
+}
+
+TEST_F(EventLogTest, PassPhraseComesFromTheSettingsFile)
+{
+    dir.writeFile(QStringLiteral("Stavora.ini"), "[Security]\r\nPassPhrase=another phrase\r\n");
+    EventLog other(dir.progDir(), [this] { return clock; }, &fs);
+    other.Write(QStringLiteral("secret"));
+    const QString line = QString::fromLatin1(fileBytes(other.LogPath()).trimmed());
+    EXPECT_EQ(DecryptText(line, QStringLiteral("another phrase")), QStringLiteral("15/06/2024 14:05:09 - secret"));
+    EXPECT_NE(DecryptText(line, QString::fromLatin1(DefaultPassPhrase)), QStringLiteral("15/06/2024 14:05:09 - secret"));
+}
+
+} // namespace
