@@ -1,0 +1,225 @@
+#include "barcode/pdf417barcode.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kTooLarge = QStringLiteral("Code too large for barcode");
+const QString kBothHeightsMissing = QStringLiteral("Either BarHeight or BarHeightToWidth is required");
+constexpr int kModules = 17; // modules per codeword column
+
+} // namespace
+
+TStPDF417Barcode::TStPDF417Barcode(QObject* owner) : TStCustom2DBarcode(owner)
+{
+    eccLevel_ = -1;
+    SetBounds(Left(), Top(), 273, 81);
+    EncodeSymbol();
+    LayoutBitmap(Width(), Height());
+}
+
+TStPDF417Barcode::~TStPDF417Barcode() = default;
+
+TStPDF417Barcode::TStPDF417ECCLevels TStPDF417Barcode::ECCLevel() const
+{
+    if (eccLevel_ >= 0 && eccLevel_ <= 8)
+        return TStPDF417ECCLevels(ecLevel0 + eccLevel_);
+    return ecAuto;
+}
+
+void TStPDF417Barcode::SetECCLevel(TStPDF417ECCLevels v)
+{
+    const int level = (v >= ecLevel0 && v <= ecLevel8) ? int(v) - int(ecLevel0) : -1;
+    AssignSetting(eccLevel_, level, true);
+}
+
+void TStPDF417Barcode::SetNumColumns(int v)
+{
+    if (v < 0 || v > pdf417::kMaxColumns)
+        throw E2DBarcodeError(QStringLiteral("Invalid Number of columns"));
+    AssignSetting(numColumns_, v, true);
+}
+
+void TStPDF417Barcode::SetNumRows(int v)
+{
+    if (v < 0 || v > pdf417::kMaxRows)
+        throw E2DBarcodeError(QStringLiteral("Invalid number of rows"));
+    AssignSetting(numRows_, v, true);
+}
+
+void TStPDF417Barcode::SetTruncated(bool v) { AssignSetting(truncated_, v, false); }
+
+void TStPDF417Barcode::SetBarHeight(int v)
+{
+    if (v < 1 && BarHeightToWidth() == 0 && !RelativeBarHeight())
+        throw E2DBarcodeError(kBothHeightsMissing);
+    if (v < 0)
+        throw E2DBarcodeError(QStringLiteral("Bar Height cannot be less than one"));
+    TStCustom2DBarcode::SetBarHeight(v);
+}
+
+void TStPDF417Barcode::SetBarHeightToWidth(int v)
+{
+    if (v == 0 && BarHeight() == 0 && !RelativeBarHeight())
+        throw E2DBarcodeError(kBothHeightsMissing);
+    TStCustom2DBarcode::SetBarHeightToWidth(v);
+}
+
+void TStPDF417Barcode::SetBarWidth(int v)
+{
+    if (v < 1)
+        throw E2DBarcodeError(QStringLiteral("Bar Width cannot be less than one"));
+    TStCustom2DBarcode::SetBarWidth(v);
+}
+
+void TStPDF417Barcode::SetRelativeBarHeight(bool v)
+{
+    if (!v && BarHeightToWidth() == 0 && BarHeight() == 0)
+        throw E2DBarcodeError(kBothHeightsMissing);
+    TStCustom2DBarcode::SetRelativeBarHeight(v);
+}
+
+int TStPDF417Barcode::EffectiveECCLevel() const
+{
+    return pdf417::EffectiveECCLevel(eccLevel_, encoder_.NumCodewords());
+}
+
+void TStPDF417Barcode::ComputeSize(int& columns, int& rows) const
+{
+    const int k = pdf417::ECCCodewordCount(EffectiveECCLevel());
+    const pdf417::SymbolSize s = pdf417::ComputeSize(numColumns_, numRows_, encoder_.NumCodewords(), k);
+    columns = s.Columns;
+    rows = s.Rows;
+}
+
+int TStPDF417Barcode::SymbolPixelWidth(int) const
+{
+    int c = 0;
+    int r = 0;
+    ComputeSize(c, r);
+    const int columns = truncated_ ? c + 2 : c + 4;
+    return (kModules * columns + 1) * BarWidth();
+}
+
+int TStPDF417Barcode::SymbolPixelHeight(int availableHeight) const
+{
+    if (RelativeBarHeight())
+        return availableHeight;
+    int c = 0;
+    int r = 0;
+    ComputeSize(c, r);
+    if (BarHeightToWidth() != 0)
+        return BarHeightToWidth() * BarWidth() * r;
+    return BarHeight() * r;
+}
+
+std::vector<int> TStPDF417Barcode::SymbolCodewords() const
+{
+    int c = 0;
+    int r = 0;
+    ComputeSize(c, r);
+    const int total = std::min(c * r, TStPDF417Encoder::BufferSize);
+    const auto& cw = encoder_.Codewords();
+    return std::vector<int>(cw.begin(), cw.begin() + std::max(total, 0));
+}
+
+void TStPDF417Barcode::EncodeSymbol()
+{
+    // Encode aside, so that a failure leaves the previous symbol whole.
+    TStPDF417Encoder next;
+    next.EncodeCodewords(Code());
+    const int count = next.NumCodewords();
+    const int level = pdf417::EffectiveECCLevel(eccLevel_, count);
+    const int k = pdf417::ECCCodewordCount(level);
+    const pdf417::SymbolSize size = pdf417::ComputeSize(numColumns_, numRows_, count, k);
+    const int total = size.Columns * size.Rows;
+    const int n = total - k;
+    if (n < 0)
+        throw E2DBarcodeError(kTooLarge);
+    if (count + k > total)
+        throw E2DBarcodeError(kTooLarge);
+    // Past 928 codewords neither the length descriptor nor the error
+    // correction over GF(929) can describe the symbol.
+    if (total > pdf417::kMaxSymbolCodewords)
+        throw E2DBarcodeError(kTooLarge);
+    auto& cw = next.Codewords();
+    for (int i = 1; i < count; ++i) {
+        if (cw[i] < 0 || cw[i] >= pdf417::kModulus)
+            throw E2DBarcodeError(QStringLiteral("Invalid Codeword"));
+    }
+    cw[0] = n;
+    pdf417::ComputeECC(cw.data(), n, k, cw.data() + n);
+    encoder_ = next;
+}
+
+void TStPDF417Barcode::DrawPattern(const int* widths, int count, int x, int y, int h)
+{
+    Canvas& cv = SymbolCanvas();
+    const int bw = BarWidth();
+    for (int i = 0; i < count; ++i) {
+        const int w = widths[i] * bw;
+        if (i % 2 == 0)
+            cv.FillRect(Rect(x, y, x + w, y + h));
+        x += w;
+    }
+}
+
+void TStPDF417Barcode::DrawCodeword(std::uint32_t pattern, int x, int y, int h)
+{
+    // Adjacent dark modules make one bar: one fill each.
+    Canvas& cv = SymbolCanvas();
+    const int bw = BarWidth();
+    int bit = kModules - 1;
+    while (bit >= 0) {
+        if (!((pattern >> bit) & 1u)) {
+            --bit;
+            continue;
+        }
+        int run = 0;
+        while (bit >= 0 && ((pattern >> bit) & 1u)) {
+            ++run;
+            --bit;
+        }
+        const int left = x + (kModules - 1 - bit - run) * bw;
+        cv.FillRect(Rect(left, y, left + run * bw, y + h));
+    }
+}
+
+void TStPDF417Barcode::PaintSymbol()
+{
+    const int level = EffectiveECCLevel();
+    const int k = pdf417::ECCCodewordCount(level);
+    int c = 0;
+    int r = 0;
+    ComputeSize(c, r);
+    const int total = c * r;
+    if (total - k < 0 || encoder_.NumCodewords() + k > total || total > TStPDF417Encoder::BufferSize)
+        throw E2DBarcodeError(kTooLarge);
+
+    const Rect& rect = SymbolRect();
+    const int h = (rect.Bottom - rect.Top) / r;
+    const int bw = BarWidth();
+    if (h <= 0 || bw <= 0)
+        return; // no room for a row or a module: background only
+    const int step = kModules * bw;
+    // Start and stop patterns are the same in every row: one bar for all rows.
+    const int stopX = rect.Left + (c + (truncated_ ? 2 : 3)) * step;
+    DrawPattern(pdf417::kStartPattern, 8, rect.Left, rect.Top, r * h);
+    if (truncated_)
+        DrawPattern(pdf417::kTruncatedStopPattern, 1, stopX, rect.Top, r * h);
+    else
+        DrawPattern(pdf417::kStopPattern, 9, stopX, rect.Top, r * h);
+
+    const auto& cw = encoder_.Codewords();
+    int index = 0;
+    for (int i = 0; i < r; ++i) {
+        const int y = rect.Top + i * h;
+        int x = rect.Left + step;
+        DrawCodeword(CodewordPattern(i, pdf417::LeftRowIndicator(i, r, c, level)), x, y, h);
+        x += step;
+        for (int j = 0; j < c; ++j, x += step)
+            DrawCodeword(CodewordPattern(i, cw[index++]), x, y, h);
+        if (!truncated_)
+            DrawCodeword(CodewordPattern(i, pdf417::RightRowIndicator(i, r, c, level)), x, y, h);
+    }
+}

@@ -1,0 +1,239 @@
+#include "barcode/st2dbarcode.h"
+
+#include <algorithm>
+
+namespace {
+const QString kBothHeightsMissing = QStringLiteral("Either BarHeight or BarHeightToWidth is required");
+}
+
+TStCustom2DBarcode::TStCustom2DBarcode(QObject* owner)
+    : Control(owner), bitmap_(std::make_unique<::Bitmap>())
+{
+}
+
+TStCustom2DBarcode::~TStCustom2DBarcode() = default;
+
+void TStCustom2DBarcode::SetShowHint(bool v)
+{
+    showHint_ = v;
+    parentShowHint_ = false;
+}
+
+void TStCustom2DBarcode::SetVisible(bool v)
+{
+    if (visible_ == v)
+        return;
+    visible_ = v;
+    Invalidate();
+}
+
+void TStCustom2DBarcode::Refresh(bool encodes)
+{
+    if (encodes)
+        EncodeSymbol();
+    LayoutBitmap(Width(), Height());
+    Invalidate();
+}
+
+void TStCustom2DBarcode::SetCode(const QString& v) { AssignSetting(code_, v, true); }
+
+void TStCustom2DBarcode::SetBarWidth(int v) { AssignSetting(barWidth_, v, false); }
+
+void TStCustom2DBarcode::SetBackgroundColor(const QColor& v) { AssignSetting(backgroundColor_, v, false); }
+
+void TStCustom2DBarcode::SetCaption(const QString& v) { AssignSetting(caption_, v, false); }
+
+void TStCustom2DBarcode::SetExtendedSyntax(bool v) { AssignSetting(extendedSyntax_, v, true); }
+
+void TStCustom2DBarcode::SetRelativeBarHeight(bool v) { AssignSetting(relativeBarHeight_, v, false); }
+
+void TStCustom2DBarcode::SetBarHeightToWidth(int v)
+{
+    AssignSetting(barHeightToWidth_, v, false, [v] {
+        if (v < 0)
+            throw E2DBarcodeError(QStringLiteral("BarHeightToWidth cannot be less than one"));
+    });
+}
+
+void TStCustom2DBarcode::SetBarHeight(int v) { AssignSetting(barHeight_, v, false); }
+
+void TStCustom2DBarcode::SetQuietZone(int v)
+{
+    AssignSetting(quietZone_, v, false, [v] {
+        if (v < 0)
+            throw E2DBarcodeError(QStringLiteral("Invalid Quiet Zone"));
+    });
+}
+
+void TStCustom2DBarcode::SetAlignment(TAlignment v) { AssignSetting(alignment_, v, false); }
+
+void TStCustom2DBarcode::SetCaptionLayout(TTextLayout v) { AssignSetting(captionLayout_, v, false); }
+
+void TStCustom2DBarcode::SetColor(const QColor& v) { AssignSetting(color_, v, false); }
+
+void TStCustom2DBarcode::SetFont(const ::Font& v)
+{
+    parentFont_ = false;
+    AssignSetting(font_, v, false);
+}
+
+QImage TStCustom2DBarcode::GetBitmap() const { return bitmap_->Image(); }
+
+void TStCustom2DBarcode::SetBitmap(const QImage& image)
+{
+    bitmap_->Assign(image);
+    Invalidate();
+}
+
+void TStCustom2DBarcode::LayoutBitmap(int w, int h) { Compose(*bitmap_, w, h); }
+
+void TStCustom2DBarcode::Compose(::Bitmap& into, int w, int h)
+{
+    into.SetSize(w, h);
+    w = into.Width();
+    h = into.Height();
+    if (w <= 0 || h <= 0) {
+        symbolRect_ = Rect();
+        return;
+    }
+    struct Target {
+        ::Bitmap*& slot;
+        ~Target() { slot = nullptr; }
+    } target{composing_};
+    composing_ = &into;
+    Canvas& cv = into.canvas();
+    cv.pen().SetColor(color_);
+    cv.pen().SetStyle(Pen::psSolid);
+    cv.brush().SetColor(backgroundColor_);
+    cv.FillRect(Rect(0, 0, w, h));
+    cv.brush().SetColor(color_);
+
+    cv.SetFont(font_);
+    const int textHeight = cv.TextHeight(QStringLiteral("Yg0"));
+    const int captionWidth = cv.TextWidth(caption_);
+
+    int x = 0;
+    switch (alignment_) {
+    case taLeftJustify:
+        x = 0;
+        break;
+    case taRightJustify:
+        x = w - captionWidth > 0 ? w - captionWidth : 0;
+        break;
+    case taCenter:
+        x = w - captionWidth > 0 ? w / 2 - captionWidth / 2 : 0;
+        break;
+    }
+
+    int y = 0;
+    int topBand = 0;
+    int bottomBand = 0;
+    switch (captionLayout_) {
+    case tlTop:
+        y = 0;
+        if (!caption_.isEmpty())
+            topBand = textHeight + 4;
+        break;
+    case tlCenter:
+        y = h - textHeight > 0 ? h / 2 - textHeight / 2 : 0;
+        break;
+    case tlBottom:
+        y = h - 2 - textHeight > 0 ? h - 2 - textHeight : 0;
+        if (!caption_.isEmpty())
+            bottomBand = textHeight + 4;
+        break;
+    }
+
+    const int available = h - 2 * quietZone_ - topBand - bottomBand;
+    const int symbolHeight = SymbolPixelHeight(available);
+    const int symbolWidth = SymbolPixelWidth(w);
+    if (symbolHeight < available) {
+        // Centre the symbol vertically in the room left.
+        const int half = (available - symbolHeight) / 2;
+        topBand += half;
+        bottomBand += half;
+    }
+
+    int leftMargin = quietZone_;
+    int rightMargin = quietZone_;
+    if (w - 2 * quietZone_ > symbolWidth) {
+        switch (alignment_) {
+        case taLeftJustify:
+            rightMargin = w - symbolWidth - quietZone_;
+            break;
+        case taRightJustify:
+            leftMargin = w - symbolWidth - quietZone_;
+            break;
+        case taCenter:
+            leftMargin = rightMargin = (w - symbolWidth) / 2;
+            break;
+        }
+    }
+    symbolRect_ = Rect(leftMargin, quietZone_ + topBand, w - rightMargin, h - quietZone_ - bottomBand);
+    PaintSymbol();
+
+    if (!caption_.isEmpty()) {
+        cv.brush().SetColor(backgroundColor_);
+        cv.TextOut(x, y, caption_);
+    }
+}
+
+void TStCustom2DBarcode::Paint(Canvas& canvas)
+{
+    LayoutBitmap(Width(), Height());
+    canvas.Draw(0, 0, bitmap_->Image());
+}
+
+void TStCustom2DBarcode::DrawOnCanvasAt(Canvas& canvas, QPoint at)
+{
+    DrawOnCanvasAtResolution(canvas, at, canvas.LogPixelsX(), canvas.LogPixelsY());
+}
+
+void TStCustom2DBarcode::DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int dpiX, int dpiY)
+{
+    ::Bitmap picture;
+    // Without a vertical resolution the caption keeps its screen size.
+    picture.canvas().SetFontPixelsPerInch(dpiY > 0 ? dpiY : bitmap_->canvas().FontPixelsPerInch());
+    picture.canvas().SetFont(font_);
+    int w = 0;
+    int h = 0;
+    RenderAtResolution(picture, dpiX, dpiY, w, h);
+    if (w > 0 && h > 0)
+        canvas.Draw(at.x(), at.y(), picture.Image());
+}
+
+void TStCustom2DBarcode::RenderAtResolution(::Bitmap& target, int dpiX, int dpiY, int& w, int& h)
+{
+    // Composed straight into the target with the module width and size
+    // scaled (fractions dropped); the target's font resolution sizes the
+    // caption. Whatever happens, the module width comes back and the own
+    // picture is composed again at the control's size.
+    const int savedBarWidth = barWidth_;
+    struct Restore {
+        TStCustom2DBarcode* self;
+        int barWidth;
+        ~Restore()
+        {
+            self->barWidth_ = barWidth;
+            try {
+                self->LayoutBitmap(self->Width(), self->Height());
+            } catch (...) {
+                // The error that brought us here, if any, is the one to report.
+            }
+        }
+    } restore{this, savedBarWidth};
+
+    w = Width();
+    h = Height();
+    if (dpiX != 0 && dpiY != 0) {
+        const Canvas& screen = bitmap_->canvas();
+        const double fx = double(dpiX) / screen.LogPixelsX();
+        const double fy = double(dpiY) / screen.LogPixelsY();
+        barWidth_ = int(barWidth_ * fx);
+        w = std::max(int(w * fx), 0);
+        h = std::max(int(h * fy), 0);
+    }
+    Compose(target, w, h);
+    w = target.Width();
+    h = target.Height();
+}

@@ -1,0 +1,209 @@
+#pragma once
+// The symbology-independent half of the 2-D barcode controls: the stored
+// settings, the off-screen bitmap in which symbol and caption are composed,
+// their placement, painting and drawing onto other canvases at any
+// resolution. A symbology supplies encoding, measuring and drawing of the
+// modules.
+//
+// Every property assignment follows one rule: checks, then nothing happens
+// for an equal value, else the value is stored, the symbol is encoded again
+// (for encoding settings) and the bitmap laid out again; when that raises
+// E2DBarcodeError the old value and its symbol come back and the error is
+// raised again. Any other error leaves the new value stored.
+
+#include "barcode/st2derror.h"
+#include "platform/canvas.h"
+#include "platform/control.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+class TStCustom2DBarcode : public Control {
+    Q_OBJECT
+    Q_PROPERTY(QString Version READ Version WRITE SetVersion STORED false)
+    Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(::Font Font READ GetFont WRITE SetFont)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+    Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint)
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+
+public:
+    enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+    Q_ENUM(TAlign)
+    enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+    Q_ENUM(TAlignment)
+    enum TTextLayout { tlTop, tlCenter, tlBottom };
+    Q_ENUM(TTextLayout)
+
+    explicit TStCustom2DBarcode(QObject* owner = nullptr);
+    ~TStCustom2DBarcode() override;
+
+    // ---- plain control properties (stored values only) ------------------------
+    QString Version() const { return QStringLiteral("4.03"); }
+    void SetVersion(const QString&) {}
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign v) { align_ = v; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool v) { enabled_ = v; }
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool v) { parentColor_ = v; }
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool v) { parentFont_ = v; }
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool v) { parentShowHint_ = v; }
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool v);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+
+    // ---- barcode settings --------------------------------------------------------
+    const QString& Code() const { return code_; }
+    void SetCode(const QString& v);
+    int BarWidth() const { return barWidth_; }
+    virtual void SetBarWidth(int v);
+    const QColor& BackgroundColor() const { return backgroundColor_; }
+    void SetBackgroundColor(const QColor& v);
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& v);
+    bool ExtendedSyntax() const { return extendedSyntax_; }
+    void SetExtendedSyntax(bool v);
+    bool RelativeBarHeight() const { return relativeBarHeight_; }
+    virtual void SetRelativeBarHeight(bool v);
+    int BarHeightToWidth() const { return barHeightToWidth_; }
+    virtual void SetBarHeightToWidth(int v);
+    int BarHeight() const { return barHeight_; }
+    virtual void SetBarHeight(int v);
+    int QuietZone() const { return quietZone_; }
+    void SetQuietZone(int v);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment v);
+    TTextLayout CaptionLayout() const { return captionLayout_; }
+    void SetCaptionLayout(TTextLayout v);
+    // The bar colour.
+    const QColor& Color() const { return color_; }
+    void SetColor(const QColor& v);
+    // The caption's font (and colour). Assigning it clears ParentFont.
+    const ::Font& GetFont() const { return font_; }
+    void SetFont(const ::Font& v);
+
+    // The last composition; assigning copies a picture into it and asks for a
+    // repaint, which composes it again.
+    QImage GetBitmap() const;
+    void SetBitmap(const QImage& image);
+    ::Bitmap& bitmap() { return *bitmap_; }
+
+    // Where the last layout put the symbol inside the bitmap.
+    const Rect& SymbolRect() const { return symbolRect_; }
+
+    // The symbol's size in pixels for the control's own width and height.
+    int BarCodeWidth() const { return SymbolPixelWidth(Width()); }
+    int BarCodeHeight() const { return SymbolPixelHeight(Height()); }
+
+    // ---- drawing -------------------------------------------------------------------
+    // Composes the bitmap at the control's size and copies it to (0, 0).
+    void Paint(Canvas& canvas) override;
+    // Draws onto another canvas at the resolution of its device.
+    void DrawOnCanvasAt(Canvas& canvas, QPoint at);
+    // Draws onto the canvas as if its device had dpiX by dpiY dots per inch;
+    // 0 in either direction draws at screen size.
+    void DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int dpiX, int dpiY);
+    // Composes the control at the given resolution into `target`, which is
+    // sized to the result (w by h); the control is left as it was.
+    virtual void RenderAtResolution(::Bitmap& target, int dpiX, int dpiY, int& w, int& h);
+    // Sizes the bitmap to w by h and composes symbol and caption in it.
+    void LayoutBitmap(int w, int h);
+
+    // ---- the symbology's part -------------------------------------------------------
+    virtual int SymbolPixelWidth(int availableWidth) const = 0;
+    virtual int SymbolPixelHeight(int availableHeight) const = 0;
+
+    // Whether the label-file writer stores each published property (it
+    // differs from its default); asked for by name.
+    Q_INVOKABLE bool IsAlignStored() const { return align_ != alNone; }
+    Q_INVOKABLE bool IsEnabledStored() const { return !enabled_; }
+    Q_INVOKABLE bool IsFontStored() const { return !parentFont_; }
+    Q_INVOKABLE bool IsParentColorStored() const { return !parentColor_; }
+    Q_INVOKABLE bool IsParentFontStored() const { return !parentFont_; }
+    Q_INVOKABLE bool IsParentShowHintStored() const { return !parentShowHint_; }
+    Q_INVOKABLE bool IsShowHintStored() const { return !parentShowHint_; }
+    Q_INVOKABLE bool IsVisibleStored() const { return !visible_; }
+
+protected:
+    // Draws the modules into SymbolRect() of the bitmap's canvas, whose pen
+    // and brush are in the bar colour.
+    virtual void PaintSymbol() = 0;
+    // Turns Code into the symbol's codewords.
+    virtual void EncodeSymbol() = 0;
+
+    // The assignment rule. `checkBeforeStore` runs after the comparison,
+    // just before the store.
+    template <typename T, typename Check>
+    void AssignSetting(T& field, const T& value, bool encodes, Check checkBeforeStore);
+    template <typename T>
+    void AssignSetting(T& field, const T& value, bool encodes)
+    {
+        AssignSetting(field, value, encodes, [] {});
+    }
+    // Encodes (when asked) and lays out at the control's size.
+    void Refresh(bool encodes);
+    // The canvas the symbol is being composed on (the control's bitmap, or a
+    // target of RenderAtResolution).
+    Canvas& SymbolCanvas() { return composing_ ? composing_->canvas() : bitmap_->canvas(); }
+
+    int eccLevel_ = -1; // -1 automatic, else 0..8
+    int barWidth_ = 2;  // written directly while rendering at a resolution
+
+private:
+    QString code_;
+    QColor backgroundColor_ = Qt::white;
+    QString caption_;
+    bool extendedSyntax_ = true;
+    bool relativeBarHeight_ = false;
+    int barHeightToWidth_ = 4;
+    int barHeight_ = 2;
+    int quietZone_ = 8;
+    TAlignment alignment_ = taCenter;
+    TTextLayout captionLayout_ = tlBottom;
+    void Compose(::Bitmap& into, int w, int h);
+
+    Rect symbolRect_;
+    std::unique_ptr<::Bitmap> bitmap_;
+    ::Bitmap* composing_ = nullptr;
+    QColor color_ = Qt::black;
+    ::Font font_;
+
+    TAlign align_ = alNone;
+    bool enabled_ = true;
+    bool parentColor_ = true;
+    bool parentFont_ = true;
+    bool parentShowHint_ = true;
+    bool showHint_ = false;
+    bool visible_ = true;
+};
+
+template <typename T, typename Check>
+void TStCustom2DBarcode::AssignSetting(T& field, const T& value, bool encodes, Check checkBeforeStore)
+{
+    if (field == value)
+        return;
+    checkBeforeStore();
+    T old = field;
+    field = value;
+    try {
+        Refresh(encodes);
+    } catch (const E2DBarcodeError&) {
+        field = std::move(old);
+        try {
+            Refresh(encodes);
+        } catch (const E2DBarcodeError&) {
+        }
+        throw;
+    }
+}
