@@ -1,0 +1,77 @@
+#include "app/core/errors.h"
+
+#include "app/core/eventlog.h"
+#include "platform/exception.h"
+
+const QString ErrorReporter::DefaultTitle = QStringLiteral("Stavora");
+
+QString ExceptionClassName(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return own->className();
+    return QStringLiteral("Exception");
+}
+
+QString ExceptionMessage(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+ErrorReporter::ErrorReporter(EventLog* log, MessageUi* ui, QString applicationTitle)
+    : log_(log), ui_(ui), title_(std::move(applicationTitle))
+{
+}
+
+void ErrorReporter::showBox(const QString& message)
+{
+    if (ui_)
+        ui_->ShowErrorBox(title_, message);
+}
+
+void ErrorReporter::HandleApplicationException(const std::exception& error)
+{
+    const QString message = ExceptionMessage(error);
+    showBox(message);
+    if (!log_)
+        return;
+    try {
+        log_->Write(QStringLiteral("**ERROR** ") + message);
+    } catch (...) {
+        // The last handler must not raise: the user has seen the error.
+    }
+}
+
+void ErrorReporter::HandleCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        HandleApplicationException(error);
+    } catch (...) {
+        HandleApplicationException(Exception(QStringLiteral("Unknown error")));
+    }
+}
+
+void ErrorReporter::ReportException(const std::exception& error)
+{
+    const QString message = ExceptionMessage(error);
+    showBox(message);
+    if (log_)
+        log_->Write(QStringLiteral("### %1 ###  %2").arg(ExceptionClassName(error), message));
+}
+
+void ErrorReporter::RaiseAndReport(const QString& text)
+{
+    try {
+        throw Exception(text);
+    } catch (const Exception& error) {
+        ReportException(error);
+    }
+}
+
+void ErrorReporter::ShowStartupError(const std::exception& error)
+{
+    showBox(ExceptionMessage(error));
+}
