@@ -1,0 +1,93 @@
+// fake-systmone serve --answers DIR [--record DIR] [--port N]
+//                     [--mode answer|slow|garbage|drop] [--pause-ms N]
+//   Plays SystmOne's client-integration service on 127.0.0.1. Prints
+//   "listening PORT" once it takes connections (port 0 or none: any free
+//   port), then "request FUNCTION" for every request line and "recorded N"
+//   once connection N has ended and its bytes are in DIR/N.req.
+//
+// fake-systmone windows --window TITLE [--window TITLE ...] [--answer-window TITLE]
+//   Opens SystmOne-like windows on the X display and prints the keys they
+//   receive (see keywindows.h). (Not "--title": the X11 platform takes that
+//   option for itself.)
+#include "keywindows.h"
+#include "service.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+int usage()
+{
+    std::fputs("Usage: fake-systmone serve --answers DIR [--record DIR] [--port N] "
+               "[--mode answer|slow|garbage|drop] [--pause-ms N]\n"
+               "       fake-systmone windows --window TITLE [--window TITLE ...] [--answer-window TITLE]\n",
+               stderr);
+    return 2;
+}
+
+int serve(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("serve"), QString());
+    const QCommandLineOption answers(QStringLiteral("answers"), QString(), QStringLiteral("dir"));
+    const QCommandLineOption recordFile(QStringLiteral("record"), QString(), QStringLiteral("dir"));
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption mode(QStringLiteral("mode"), QString(), QStringLiteral("mode"), QStringLiteral("answer"));
+    const QCommandLineOption pause(QStringLiteral("pause-ms"), QString(), QStringLiteral("n"), QStringLiteral("20"));
+    p.addOptions({answers, recordFile, port, mode, pause});
+    if (!p.parse(app.arguments()) || !p.isSet(answers))
+        return usage();
+
+    const QString m = p.value(mode);
+    FakeService::Mode serviceMode;
+    if (m == QLatin1String("answer"))
+        serviceMode = FakeService::Mode::Answer;
+    else if (m == QLatin1String("slow"))
+        serviceMode = FakeService::Mode::Slow;
+    else if (m == QLatin1String("garbage"))
+        serviceMode = FakeService::Mode::Garbage;
+    else if (m == QLatin1String("drop"))
+        serviceMode = FakeService::Mode::Drop;
+    else
+        return usage();
+
+    FakeService service(p.value(answers), p.value(recordFile), serviceMode, p.value(pause).toInt());
+    if (!service.listen(quint16(p.value(port).toUInt()))) {
+        std::fprintf(stderr, "fake-systmone: cannot listen: %s\n", qPrintable(service.errorString()));
+        return 1;
+    }
+    std::printf("listening %u\n", unsigned(service.port()));
+    std::fflush(stdout);
+    return app.exec();
+}
+
+int windows(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("windows"), QString());
+    const QCommandLineOption title(QStringLiteral("window"), QString(), QStringLiteral("title"));
+    const QCommandLineOption answerTitle(QStringLiteral("answer-window"), QString(), QStringLiteral("title"));
+    p.addOptions({title, answerTitle});
+    if (!p.parse(app.arguments()) || !p.isSet(title))
+        return usage();
+    return runKeyWindows({p.values(title), p.value(answerTitle)});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "serve") == 0)
+        return serve(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "windows") == 0)
+        return windows(argc, argv);
+    return usage();
+}
