@@ -1,0 +1,83 @@
+#include "label/elements/picture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace {
+
+// Pictures larger than this are refused rather than decoded: a label picture
+// is a logo or a sign, and a forged header must not make us allocate
+// gigabytes.
+constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
+
+} // namespace
+
+void TPicture::LoadFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    try {
+        LoadFromData(bytes);
+    } catch (const EInvalidGraphic&) {
+        throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid: \"%1\"").arg(path));
+    }
+    if (IsEmpty())
+        throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid: \"%1\"").arg(path));
+}
+
+void TPicture::LoadFromData(const QByteArray& data)
+{
+    if (data.isEmpty()) {
+        Clear();
+        return;
+    }
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    const QByteArray format = reader.format().toUpper();
+    const QSize size = reader.size();
+    if (format.isEmpty() || (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels))
+        throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+    QImage image = reader.read();
+    if (image.isNull())
+        throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+    image_ = std::move(image);
+    data_ = data;
+    format_ = format;
+}
+
+void TPicture::Assign(const QImage& image)
+{
+    if (image.isNull()) {
+        Clear();
+        return;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    writer.write(image);
+    image_ = image;
+    data_ = bytes;
+    format_ = "PNG";
+}
+
+void TPicture::Clear()
+{
+    image_ = QImage();
+    data_.clear();
+    format_.clear();
+}
+
+bool TPicture::operator==(const TPicture& other) const
+{
+    if (IsEmpty() || other.IsEmpty())
+        return IsEmpty() == other.IsEmpty();
+    return data_ == other.data_ || image_ == other.image_;
+}

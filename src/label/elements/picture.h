@@ -1,0 +1,51 @@
+#pragma once
+// The picture a picture element shows and the placeholder pictures of the
+// barcode elements: the decoded image together with the bytes it came from,
+// so that a label keeps a JPEG as a JPEG when it is saved again.
+
+#include "platform/exception.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QMetaType>
+#include <QString>
+
+// A file that cannot be opened, and picture data that is not a picture.
+STAVORA_DECLARE_EXCEPTION(EFOpenError, Exception)
+STAVORA_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
+
+class TPicture {
+public:
+    TPicture() = default;
+
+    bool IsEmpty() const { return image_.isNull(); }
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    // The decoded picture (null when empty).
+    const QImage& Image() const { return image_; }
+
+    // The encoded bytes and their format ("BMP", "PNG", "JPEG"...). A picture
+    // made from an image in memory is encoded as PNG.
+    const QByteArray& Data() const { return data_; }
+    const QByteArray& Format() const { return format_; }
+
+    // Reads a picture file. EFOpenError when the file cannot be opened,
+    // EInvalidGraphic when its content is not a picture we can read.
+    void LoadFromFile(const QString& path);
+    // Takes encoded picture bytes; EInvalidGraphic when they do not decode.
+    // Empty bytes make an empty picture.
+    void LoadFromData(const QByteArray& data);
+    // Takes an image in memory; a null image makes an empty picture.
+    void Assign(const QImage& image);
+    void Clear();
+
+    bool operator==(const TPicture& other) const;
+    bool operator!=(const TPicture& other) const { return !(*this == other); }
+
+private:
+    QImage image_;
+    QByteArray data_;
+    QByteArray format_;
+};
+
+Q_DECLARE_METATYPE(TPicture)
