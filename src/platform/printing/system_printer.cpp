@@ -3,7 +3,13 @@
 #include "platform/canvas.h"
 
 #include <QPageLayout>
+#include <QPainter>
+#include <QPicture>
 #include <QPrinter>
+
+#include <cmath>
+#include <dlfcn.h>
+#include <vector>
 
 namespace {
 
@@ -12,6 +18,11 @@ void configure(QPrinter& printer, const PrinterSettings& s)
     printer.setFullPage(false); // the origin is the printable area's corner, as on a Windows printer
     printer.setPageSize(s.pageSize);
     printer.setPageOrientation(s.orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // Qt keeps margins of its own (10 points) wherever the device's are
+    // smaller; the printable area is the device's, as the driver reports it
+    // on Windows. A label printer without margins prints from its corner.
+    const QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(layout.minimumMargins(), layout.units());
     // A queue has one resolution; the horizontal one stands for both.
     printer.setResolution(s.resolutionX);
     printer.setCopyCount(s.copies);
@@ -25,61 +36,152 @@ void configure(QPrinter& printer, const PrinterSettings& s)
     printer.setPaperSource(QPrinter::PaperSource(s.paperSource));
 }
 
+// Qt hands the finished document to CUPS and drops CUPS's answer. The answer
+// stays in the CUPS library (per thread), which Qt's print plugin has loaded;
+// we ask it there. Empty when the document was taken or CUPS is not in use.
+QString cupsRefusal()
+{
+    void* cups = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!cups)
+        return {};
+    using LastError = int (*)();
+    using LastErrorString = const char* (*)();
+    auto lastError = reinterpret_cast<LastError>(dlsym(cups, "cupsLastError"));
+    auto lastErrorString = reinterpret_cast<LastErrorString>(dlsym(cups, "cupsLastErrorString"));
+    QString refusal;
+    // IPP status codes from 0x0400 on are errors (client, server, CUPS's own).
+    constexpr int FirstIppError = 0x0400;
+    if (lastError && lastError() >= FirstIppError) {
+        const char* text = lastErrorString ? lastErrorString() : nullptr;
+        refusal = text && *text ? QString::fromLocal8Bit(text)
+                                : QStringLiteral("IPP status 0x%1").arg(lastError(), 4, 16, QLatin1Char('0'));
+    }
+    dlclose(cups);
+    return refusal;
+}
+
+// Records one page in printer dots. A picture reports the screen's resolution
+// of its own accord; the canvas must see the printer's.
+class PageRecorder : public QPicture {
+public:
+    explicit PageRecorder(const PageMetrics& m) : m_(m) {}
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_.pageWidth;
+        case PdmHeight: return m_.pageHeight;
+        case PdmWidthMM: return int(std::lround(m_.pageWidth * 25.4 / m_.dpiX));
+        case PdmHeightMM: return int(std::lround(m_.pageHeight * 25.4 / m_.dpiY));
+        case PdmDpiX:
+        case PdmPhysicalDpiX: return m_.dpiX;
+        case PdmDpiY:
+        case PdmPhysicalDpiY: return m_.dpiY;
+        default: return QPicture::metric(metric);
+        }
+    }
+
+private:
+    PageMetrics m_;
+};
+
+// The pages are recorded and go to the queue only when the document is
+// finished: Qt's CUPS printing sends whatever was painted once painting ends
+// and cannot abort, and an aborted document must never print.
 class SystemPrintJob : public PrintJob {
 public:
-    SystemPrintJob(const QPrinterInfo& info, const PrinterSettings& settings, const QString& title)
-        : printer_(info, QPrinter::HighResolution)
+    SystemPrintJob(const QPrinterInfo& info, const PrinterSettings& settings, const PageMetrics& metrics,
+                   const QString& title)
+        : info_(info), settings_(settings), metrics_(metrics), title_(title), recorder_(metrics)
     {
-        printer_.setOutputFormat(QPrinter::NativeFormat);
-        configure(printer_, settings);
-        printer_.setDocName(title);
-        canvas_ = std::make_unique<Canvas>(&printer_);
-        // The queue learns of the document now, not at the first drawing.
-        painter(QStringLiteral("Cannot start printing on \"%1\"").arg(info.printerName()));
+        // A queue removed since the list was read cannot start a document.
+        if (QPrinterInfo::printerInfo(info_.printerName()).isNull())
+            throw EPrinter(QStringLiteral("Cannot start printing on \"%1\"").arg(info_.printerName()));
+        canvas_ = std::make_unique<Canvas>(&recorder_);
+        canvas_->SetPhysicalSize(QSize(metrics_.physicalWidth, metrics_.physicalHeight));
     }
 
     Canvas& canvas() override { return *canvas_; }
 
-    void NewPage() override
-    {
-        painter(QStringLiteral("Printer is not currently printing"));
-        if (!printer_.newPage())
-            throw EPrinter(QStringLiteral("Cannot start a new page on \"%1\"").arg(printer_.printerName()));
-    }
+    void NewPage() override { closePage(); }
 
     void Finish() override
     {
-        painter(QStringLiteral("Printer is not currently printing"));
-        canvas_->Release(); // ends the painter, which sends the document
-        if (printer_.printerState() == QPrinter::Error)
-            throw EPrinter(QStringLiteral("Printing on \"%1\" failed").arg(printer_.printerName()));
+        closePage();
+        send();
     }
 
     void Abort() noexcept override
     {
-        try {
-            if (canvas_->Painter())
-                printer_.abort();
-        } catch (...) {
-        }
         canvas_->Release();
+        pages_.clear();
     }
 
 private:
-    QPainter* painter(const QString& failure)
+    // Ends the page being recorded; the canvas begins the next one at its
+    // next drawing call, with its tools as they were.
+    void closePage()
     {
-        QPainter* p = nullptr;
-        try {
-            p = canvas_->Painter();
-        } catch (const Exception&) {
-        }
-        if (!p)
-            throw EPrinter(failure);
-        return p;
+        canvas_->Release();
+        pages_.emplace_back(recorder_.data(), qsizetype(recorder_.size()));
+        recorder_.setData(nullptr, 0);
     }
 
-    QPrinter printer_;
+    void send()
+    {
+        const QString name = info_.printerName();
+        QPrinter printer(info_, QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        configure(printer, settings_);
+        printer.setDocName(title_);
+        // The pages were recorded in printer dots; played on a device, a
+        // picture grows by the device's resolution over a picture's own, and
+        // our scale takes that back. The device stays at the printer's
+        // resolution: Qt puts the printable area's corner on a whole device
+        // pixel, which must be the printer dot the page metrics promised.
+        const int pictureDpi = QPicture().logicalDpiX();
+        QPainter painter;
+        if (!painter.begin(&printer))
+            throw EPrinter(QStringLiteral("Cannot start printing on \"%1\"").arg(name));
+        const double sx = double(pictureDpi) / metrics_.dpiX;
+        const double sy = double(pictureDpi) / metrics_.dpiY;
+        bool first = true;
+        bool pageStarted = true;
+        for (const QByteArray& page : pages_) {
+            if (!first)
+                pageStarted = printer.newPage();
+            first = false;
+            if (!pageStarted)
+                break;
+            if (page.isEmpty())
+                continue; // a page nothing was drawn on is still a page
+            QPicture picture;
+            picture.setData(page.constData(), uint(page.size()));
+            painter.save();
+            painter.scale(sx, sy);
+            picture.play(&painter);
+            painter.restore();
+        }
+        // Copies and collation are the queue's: the document goes once.
+        painter.end(); // hands the document to the queue
+        pages_.clear();
+        if (!pageStarted)
+            throw EPrinter(QStringLiteral("Cannot start a new page on \"%1\"").arg(name));
+        if (printer.printerState() == QPrinter::Error)
+            throw EPrinter(QStringLiteral("Printing on \"%1\" failed").arg(name));
+        const QString refusal = cupsRefusal();
+        if (!refusal.isEmpty())
+            throw EPrinter(QStringLiteral("Printing on \"%1\" failed: %2").arg(name, refusal));
+    }
+
+    QPrinterInfo info_;
+    PrinterSettings settings_;
+    PageMetrics metrics_;
+    QString title_;
+    PageRecorder recorder_;
     std::unique_ptr<Canvas> canvas_;
+    std::vector<QByteArray> pages_;
 };
 
 } // namespace
@@ -103,7 +205,12 @@ PrinterSettings SystemPrinterDevice::DefaultSettings() const
     QPrinter printer(info_, QPrinter::HighResolution);
     PrinterSettings s;
     const QPageLayout layout = printer.pageLayout();
-    if (layout.pageSize().isValid())
+    // A new QPrinter starts on the locale's paper whatever the queue says;
+    // a label printer starts on its own label.
+    const QPageSize queueDefault = info_.defaultPageSize();
+    if (queueDefault.isValid())
+        s.pageSize = queueDefault;
+    else if (layout.pageSize().isValid())
         s.pageSize = layout.pageSize();
     s.orientation = layout.orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
     s.resolutionX = s.resolutionY = printer.resolution();
@@ -140,7 +247,7 @@ PageMetrics SystemPrinterDevice::Metrics(const PrinterSettings& settings) const
 
 std::unique_ptr<PrintJob> SystemPrinterDevice::StartJob(const PrinterSettings& settings, const QString& title)
 {
-    return std::make_unique<SystemPrintJob>(info_, settings, title);
+    return std::make_unique<SystemPrintJob>(info_, settings, Metrics(settings), title);
 }
 
 std::vector<std::unique_ptr<PrinterDevice>> InstalledSystemPrinters(int* defaultIndex)

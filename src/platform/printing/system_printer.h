@@ -1,7 +1,9 @@
 #pragma once
 // The desktop's print queues (CUPS), reached through Qt's printer support.
 // Their settings go to the queue with each document: copies and collation
-// are the queue's to make.
+// are the queue's to make. A document reaches the queue whole when it is
+// finished, and an aborted one never does; a queue that refuses it (not
+// accepting jobs, gone) raises EPrinter there.
 
 #include "platform/printing/printer_device.h"
 
