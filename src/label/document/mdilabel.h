@@ -1,0 +1,244 @@
+#pragma once
+// A label document: the state and operations of a label window without its
+// widgets. It holds the label's elements (back to front), its published
+// properties (what the label file stores), its file name and modified
+// state, the caption that follows them, the label size derived from the
+// printer set-up, the reactions to the design surface's events, saving and
+// the close question. The label job windows derive from it.
+
+#include "label/document/form.h"
+#include "platform/exception.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+class Control;
+class FormDesigner;
+class LabelPrinting;
+struct PrintPassState;
+class LabelWindowDialogs;
+class LabelWindowHost;
+class PlacingToolButton;
+struct StreamObject;
+
+// A file that cannot be created for writing.
+STAVORA_DECLARE_EXCEPTION(EFCreateError, Exception)
+
+class TMDILabel : public TForm {
+    Q_OBJECT
+    Q_PROPERTY(int Labels READ Labels WRITE SetLabels)
+    Q_PROPERTY(Thotkeyaction HotkeyAction READ HotkeyAction WRITE SetHotkeyAction)
+    Q_PROPERTY(bool WarnIfNoPatient READ WarnIfNoPatient WRITE SetWarnIfNoPatient)
+    Q_PROPERTY(bool ClearPV1 READ ClearPV1 WRITE SetClearPV1)
+    Q_PROPERTY(bool ClearPV2 READ ClearPV2 WRITE SetClearPV2)
+    Q_PROPERTY(bool ClearPV3 READ ClearPV3 WRITE SetClearPV3)
+    Q_PROPERTY(bool Showgrid READ Showgrid WRITE SetShowgrid)
+    Q_PROPERTY(bool Snaptogrid READ Snaptogrid WRITE SetSnaptogrid)
+    Q_PROPERTY(TLabelPrinter LabelPrinter READ LabelPrinter WRITE SetLabelPrinter)
+    Q_PROPERTY(int LabelHeight READ LabelHeight WRITE SetLabelHeight)
+    Q_PROPERTY(int LabelWidth READ LabelWidth WRITE SetLabelWidth)
+
+public:
+    enum Thotkeyaction { hkdefault, hkprint, hkpreview };
+    Q_ENUM(Thotkeyaction)
+    enum TLabelPrinter { printer1, printer2, printer3, printer4, printer5, printer_none };
+    Q_ENUM(TLabelPrinter)
+
+    // The surface is this wide whatever the label's size.
+    static constexpr int SurfaceWidth = 500;
+    static constexpr const char* PlaceholderText = "Double Click to Edit";
+
+    // A window as its creation leaves it: kind 0, printer 1, one copy, grid
+    // shown and snapped to, the form template's values.
+    TMDILabel(LabelWindowHost& host, LabelWindowDialogs& dialogs, QObject* parent = nullptr,
+              const QString& templateName = QStringLiteral("MDILabel"));
+    ~TMDILabel() override;
+
+    // ---- published ---------------------------------------------------------
+    // Copies per print; 0 asks each time. Anything above 128 is stored as 0.
+    int Labels() const { return labels_; }
+    void SetLabels(int v);
+    Thotkeyaction HotkeyAction() const { return hotkeyAction_; }
+    void SetHotkeyAction(Thotkeyaction v) { hotkeyAction_ = v; }
+    bool WarnIfNoPatient() const { return warnIfNoPatient_; }
+    void SetWarnIfNoPatient(bool v) { warnIfNoPatient_ = v; }
+    bool ClearPV1() const { return clearPV_[0]; }
+    void SetClearPV1(bool v) { clearPV_[0] = v; }
+    bool ClearPV2() const { return clearPV_[1]; }
+    void SetClearPV2(bool v) { clearPV_[1] = v; }
+    bool ClearPV3() const { return clearPV_[2]; }
+    void SetClearPV3(bool v) { clearPV_[2] = v; }
+    bool Showgrid() const { return showgrid_; }
+    void SetShowgrid(bool v);
+    bool Snaptogrid() const { return snaptogrid_; }
+    void SetSnaptogrid(bool v);
+    TLabelPrinter LabelPrinter() const { return labelPrinter_; }
+    // Stores the choice, then applies that printer's set-up.
+    void SetLabelPrinter(TLabelPrinter v);
+    int LabelHeight() const { return labelHeight_; }
+    void SetLabelHeight(int v);
+    int LabelWidth() const { return labelWidth_; }
+    void SetLabelWidth(int v);
+
+    void SetFont(const ::Font& v) override;
+
+    // ---- document state ----------------------------------------------------
+    // 0 label, 1 label job, 2 appointment job.
+    int Kind() const { return kind_; }
+    QString FileName() const { return fileName_; }
+    void SetFileName(const QString& v) { fileName_ = v; }
+    bool Modified() const { return modified_; }
+    bool Busy() const { return busy_; }
+    void SetBusy(bool v) { busy_ = v; }
+    quint16 FieldKindBits() const { return fieldKindBits_; }
+    void SetFieldKindBits(quint16 v) { fieldKindBits_ = v; }
+    int StretchFontHeight() const { return stretchFontHeight_; }
+    int StretchWidth() const { return stretchWidth_; }
+    PlacingToolButton* PlacingButton() const { return placingButton_; }
+
+    // The design surface that shows this window (none while headless).
+    void SetDesigner(FormDesigner* designer);
+    FormDesigner* Designer() const { return designer_; }
+
+    // ---- operations --------------------------------------------------------
+    // Sets Modified and rebuilds the caption: the file's name, three blanks,
+    // its hot key in brackets, " (Modified)" when modified.
+    void MarkModified(bool modified);
+    // Loads the set-up of LabelPrinter into the current printer and takes the
+    // label size from its page (nothing when no printer is installed).
+    void ApplyPrinterSetup();
+    // Remembers and presses the button; arms placing of the class (an empty
+    // name cancels placing).
+    void BeginPlacing(const QString& className, PlacingToolButton* button);
+
+    // Prints the document with the data held now (job windows print their
+    // list); errors are logged, not passed on.
+    virtual void PrintLabel();
+    // Writes the document to FileName (asks for a name when it has none).
+    virtual void SaveLabel();
+    // Asks for a file name, then saves under it.
+    void SaveLabelAs();
+    // The close question: true when the window may close.
+    virtual bool FormCloseQuery();
+    // The window became active: designer on for labels, panel on the window.
+    virtual void FormActivate();
+
+    int FileHotKey();
+    QString FileHotKeyText();
+
+    // ---- printing (label/printing) -----------------------------------------
+    // Field-kind bits of a label's texts and codes.
+    static constexpr quint16 PatientFieldBit = 1;
+    static constexpr quint16 AppointmentFieldBit = 2;
+    static constexpr quint16 AppointmentNHSNoBit = 4; // a text that is exactly "[APNHSNO]"
+    // Who asked for the hot-key action: the tray's Print submenu acts
+    // whatever program is in front; a hot key only within the scope.
+    enum HotkeySender { FromHotkey, FromMenuItem };
+
+    // The program's printing services; without them the window cannot print.
+    void SetPrinting(LabelPrinting* printing) { printing_ = printing; }
+    LabelPrinting* Printing() const { return printing_; }
+
+    // The field-kind bits of one element's text or code.
+    quint16 Hasfield(QObject* element);
+    // The bits of the whole label (the scan stops once both patient and
+    // appointment fields are found).
+    quint16 FieldKinds();
+    bool HasPatientFields();
+    // The most appointment slots the label fills (0 to 3).
+    int AppointmentCapacity() const;
+    // Fetches the open patient, and the coming appointments when the label
+    // shows any (or the clinical system always sends them); errors are logged.
+    void GetData(quint16 kinds, bool clear);
+    // Lets the user tick the appointments to print; false when cancelled.
+    bool ChooseAppointments();
+    // Fetches the data, lets the user choose appointments, prints.
+    void PrintWithData();
+    // Fetches the data and shows the label filled with the first appointment.
+    void PreviewLabel();
+    // The window's hot-key action; only a beep while it prints or previews.
+    void DoHotKey(HotkeySender sender);
+    // Copies per page: Labels, or the user's answer when it is 0.
+    int AskLabelCount();
+
+    // ---- design surface events ---------------------------------------------
+    void FormDesignerSelectControl(Control* control);
+    void FormDesignerChange(Control* firstSelected);
+    void FormDesignerPlaceComponent(Control* control);
+    void FormDesignerMoveSizeControl(Control* control, int selectedCount);
+    void FormDesignerControlDblClick(Control* control);
+
+    // ---- elements ----------------------------------------------------------
+    // Back to front.
+    const std::vector<Control*>& Elements() const { return elements_; }
+    Control* FindElement(const QString& name) const;
+    // Makes an element of a registered class, named after its class
+    // ("ELabel1"), and puts it in front. EClassNotFound for another class.
+    Control* CreateElement(const QString& className);
+    // Takes an element made elsewhere (the clipboard, a job); the window owns it.
+    void AddElement(Control* element);
+    void DeleteAllElements();
+
+    // ---- the label file ----------------------------------------------------
+    // Opens the file into this window as the main window does: the elements
+    // it holds are replaced, properties are set in file order, then the
+    // printer set-up decides the size and the window is unmodified. Errors
+    // reach the caller and leave what was read so far.
+    void LoadFromFile(const QString& fileName);
+    // Replaces the elements with those of a label text and sets the window's
+    // properties from it, in file order.
+    void ReadLabel(const QByteArray& text);
+    void ReadLabel(const StreamObject& tree);
+    // The window and its elements in the text form.
+    QByteArray WriteLabel() const;
+
+    // The window's component name: unique among the open windows.
+    QString ComponentName() const { return objectName(); }
+
+protected:
+    void SetKind(int kind) { kind_ = kind; }
+    LabelWindowHost& host() { return host_; }
+    LabelWindowDialogs& dialogs() { return dialogs_; }
+    // Writes the file (labels: the text form). Job windows write their list.
+    void WriteFileAtomically(const QByteArray& content);
+    // What every print and preview checks first; false ends it.
+    bool PrintPrologue();
+
+private:
+    void resizeSurface();
+    void clampToSurface(Control* control);
+    void takeStretchReference(Control* control);
+    void inheritParentFont(Control* control);
+    void elementGone(QObject* element);
+    QString uniqueElementName(const QString& className, int firstNumber) const;
+    void setComponentName(const QString& wanted);
+    void PrintPass(PrintPassState& pass);
+    int highestApptIndex() const;
+
+    LabelWindowHost& host_;
+    LabelWindowDialogs& dialogs_;
+    FormDesigner* designer_ = nullptr;
+    LabelPrinting* printing_ = nullptr;
+    PlacingToolButton* placingButton_ = nullptr;
+    std::vector<Control*> elements_;
+
+    int kind_ = 0;
+    QString fileName_;
+    bool modified_ = false;
+    bool busy_ = false;
+    quint16 fieldKindBits_ = 0;
+    int stretchFontHeight_ = 0;
+    int stretchWidth_ = 0;
+
+    int labels_ = 1;
+    Thotkeyaction hotkeyAction_ = hkdefault;
+    bool warnIfNoPatient_ = false;
+    bool clearPV_[3] = {false, false, false};
+    bool showgrid_ = true;
+    bool snaptogrid_ = true;
+    TLabelPrinter labelPrinter_ = printer1;
+    int labelHeight_ = 0;
+    int labelWidth_ = 0;
+};

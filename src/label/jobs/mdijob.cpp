@@ -1,0 +1,226 @@
+#include "label/jobs/mdijob.h"
+
+#include "label/document/labelhost.h"
+#include "label/document/listbox.h"
+#include "label/elements/picture.h"
+#include "label/jobs/documenthost.h"
+#include "label/jobs/jobfile.h"
+#include "label/printing/labelprinting.h"
+#include "label/printing/printhost.h"
+
+#include <QFile>
+
+TMDIJob::TMDIJob(LabelWindowHost& host, LabelWindowDialogs& dialogs, DocumentHost& documents,
+                 JobDialogs& jobDialogs, QObject* parent, const QString& templateName)
+    : TMDILabel(host, dialogs, parent, templateName), documents_(documents), jobDialogs_(jobDialogs)
+{
+    // The form template: a list under a toolbar and a description.
+    SetCaption(QStringLiteral("MDI Job"));
+    SetClientWidth(392);
+    SetClientHeight(266);
+    TForm::SetColor(QColor(0xF0, 0xF0, 0xF0));
+    listBox_ = new TListBox(this);
+    listBox_->setObjectName(QStringLiteral("ListBox1"));
+    listBox_->SetAlign(TListBox::alClient);
+    listBox_->SetOnDblClick(QStringLiteral("ListBox1DblClick"));
+    // Creation: the label window's, then the job's own.
+    SetKind(1);
+    SetHotkeyAction(hkprint);
+}
+
+TMDIJob::~TMDIJob() = default;
+
+// ---- the list ------------------------------------------------------------------
+
+QStringList TMDIJob::Lines() const { return listBox_->Items(); }
+int TMDIJob::ItemIndex() const { return listBox_->ItemIndex(); }
+void TMDIJob::SetItemIndex(int index) { listBox_->SetItemIndex(index); }
+
+void TMDIJob::SetLines(const QStringList& lines, int index)
+{
+    listBox_->SetItems(lines);
+    listBox_->SetItemIndex(index);
+}
+
+TMDILabel* TMDIJob::OpenLabel(const QString& path)
+{
+    TMDILabel* window = documents_.GetLabel(path, true);
+    if (window && !window->Printing())
+        window->SetPrinting(Printing());
+    return window;
+}
+
+void TMDIJob::EventLog(const QString& line)
+{
+    if (Printing())
+        Printing()->host().EventLog(line);
+    else
+        host().EventLog(line);
+}
+
+// ---- the job file --------------------------------------------------------------
+
+void TMDIJob::LoadJob(QIODevice& stream)
+{
+    SetLines(JobFile::ReadList(stream), -1);
+    MarkModified(false);
+}
+
+void TMDIJob::LoadJobFile(const QString& fileName)
+{
+    SetFileName(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    LoadJob(file);
+}
+
+void TMDIJob::SaveLabel()
+{
+    if (FileName().isEmpty()) {
+        SaveLabelAs();
+        return;
+    }
+    WriteFileAtomically(JobFile::Write(Lines(), TShortCut(FileHotKey())));
+    MarkModified(false);
+}
+
+// ---- list editing --------------------------------------------------------------
+
+void TMDIJob::AddLabel()
+{
+    QString name;
+    if (!jobDialogs_.ExecuteOpenDialog(name, QStringLiteral("lbl"), QStringLiteral("Stavora Files (*.lbl)|*.lbl"))
+        || name.isEmpty())
+        return;
+    const int selected = ItemIndex();
+    SetLines(Lines() << name, selected);
+    MarkModified(true);
+}
+
+void TMDIJob::RemoveLabel()
+{
+    QStringList lines = Lines();
+    const int selected = ItemIndex();
+    if (selected >= 0) {
+        lines.removeAt(selected);
+        SetLines(lines, -1);
+    }
+    MarkModified(true);
+}
+
+void TMDIJob::MoveUp()
+{
+    const int selected = ItemIndex();
+    if (selected <= 0)
+        return;
+    QStringList lines = Lines();
+    lines.swapItemsAt(selected, selected - 1);
+    SetLines(lines, selected - 1);
+    MarkModified(true);
+}
+
+void TMDIJob::MoveDown()
+{
+    const int selected = ItemIndex();
+    QStringList lines = Lines();
+    if (selected < 0 || selected >= lines.size() - 1)
+        return;
+    lines.swapItemsAt(selected, selected + 1);
+    SetLines(lines, selected + 1);
+    MarkModified(true);
+}
+
+void TMDIJob::Duplicate()
+{
+    const int selected = ItemIndex();
+    if (selected < 0)
+        return;
+    QStringList lines = Lines();
+    lines.insert(selected, lines.at(selected));
+    SetLines(lines, selected + 1);
+    MarkModified(true);
+}
+
+void TMDIJob::LoadCurrentLabel()
+{
+    const int selected = ItemIndex();
+    if (selected < 0)
+        return;
+    if (TMDILabel* window = OpenLabel(JobFile::PathOfLine(Lines().at(selected))))
+        documents_.BringToFront(window);
+}
+
+void TMDIJob::LoadAllLabels()
+{
+    // Opening a window may run the event loop; the list as it was when the
+    // command began is the one worked through.
+    const QStringList lines = Lines();
+    for (const QString& line : lines)
+        OpenLabel(JobFile::PathOfLine(line));
+}
+
+// ---- printing ------------------------------------------------------------------
+
+bool TMDIJob::IsJobPrinting(const TMDILabel* window)
+{
+    const auto* job = qobject_cast<const TMDIJob*>(window);
+    return job && job->jobPrinting_;
+}
+
+bool TMDIJob::MayStartJobPrint()
+{
+    if (!jobPrinting_)
+        return true;
+    // A job that lists itself would otherwise print itself without end.
+    EventLog(QStringLiteral("Job already printing: ") + FileName());
+    return false;
+}
+
+void TMDIJob::PrintLabel()
+{
+    if (!MayStartJobPrint())
+        return;
+    PrintingGuard printing(*this);
+    // Each label fetches its own data; dialogs on the way may run the event
+    // loop, so the list is taken as it stands now.
+    const QStringList lines = Lines();
+    for (const QString& line : lines) {
+        TMDILabel* window = OpenLabel(line);
+        if (!window)
+            continue;
+        if (IsJobPrinting(window)) {
+            EventLog(QStringLiteral("Job already printing: ") + window->FileName());
+            continue;
+        }
+        window->PrintWithData();
+    }
+}
+
+// ---- window events -------------------------------------------------------------
+
+bool TMDIJob::FormCloseQuery()
+{
+    try {
+        return TMDILabel::FormCloseQuery();
+    } catch (const Exception& error) {
+        // The question's errors go no further, but a job that could not be
+        // saved stays open rather than losing its changes unseen.
+        try {
+            jobDialogs_.ShowError(error.message());
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+void TMDIJob::FormActivate()
+{
+    try {
+        host().ShowInInspector(this);
+        host().UpdateUi();
+    } catch (...) {
+        // Activation never fails the window.
+    }
+}

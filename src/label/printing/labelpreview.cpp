@@ -1,0 +1,116 @@
+// The preview of a label window and its hot-key action.
+#include "label/document/mdilabel.h"
+#include "label/elements/elabel.h"
+#include "label/printing/elementdraw.h"
+#include "label/printing/labelprinting.h"
+#include "label/printing/printdialogs.h"
+#include "label/printing/printhost.h"
+#include "label/printing/printstate.h"
+#include "label/printing/printui.h"
+#include "platform/canvas.h"
+#include "platform/control.h"
+#include "platform/printing/printer.h"
+#include "label/document/labelhost.h"
+#include "platform/printing/printer_setup_file.h"
+
+void TMDILabel::PreviewLabel()
+{
+    if (!printing_)
+        return;
+    PrintHost& host = printing_->host();
+    PrintState& state = printing_->state();
+    TAppointments& appointments = state.Appointments;
+
+    state.CurrentPatientID = PrintState::NoPatient;
+    fieldKindBits_ = FieldKinds();
+    GetData(fieldKindBits_, true);
+    if (!PrintPrologue())
+        return;
+
+    if (appointments.Count() > 1 && (fieldKindBits_ & AppointmentFieldBit)) {
+        printing_->ui().BringApplicationToFront();
+        printing_->ui().ShowWarning(QStringLiteral("More than 1 appointment was found for ")
+                                    + appointments.Patientname()
+                                    + QStringLiteral("\r\n\r\nIn preview mode, only the first appointment slip will be shown"));
+    }
+    if (!(appointments.HasAppointments() || (fieldKindBits_ & PatientFieldBit) || fieldKindBits_ == 0))
+        return;
+
+    BusyScope<TMDILabel> busy(*this);
+    state.PrintMode = PrintState::ModePreview;
+    TPreviewfrm preview([this] { PrintLabel(); });
+    preview.FitToLabel(0, ClientHeight());
+    preview.FitToLabel(1, ClientWidth());
+    Bitmap& picture = preview.Picture();
+    const int width = picture.Width();
+    const int height = picture.Height();
+    Canvas& canvas = picture.canvas();
+    canvas.FillRect(Rect{0, 0, width, height});
+    host.EventLog(QStringLiteral("PatientID = %1").arg(state.CurrentPatientID));
+
+    ElementRenderContext context;
+    context.PrintMode = state.PrintMode;
+    context.Fields = &printing_->fields();
+    context.ClientWidth = ClientWidth();
+    context.ClientHeight = ClientHeight();
+    if (PrinterSetup* setup = host_.PrinterSetupComponent()) {
+        context.PrinterPixelsPerInchX = PrinterPixelsPerInchX(setup->printer());
+        context.PrinterPixelsPerInchY = PrinterPixelsPerInchY(setup->printer());
+    }
+
+    int maxSlot = highestApptIndex();
+    if (maxSlot == 0 && !Elements().empty())
+        maxSlot = 1; // as printing does: pictures, codes and shapes still show
+    appointments.First();
+    for (int slot = 1; slot <= maxSlot; ++slot) {
+        for (Control* element : Elements()) {
+            const ElementDraw::Kind kind = ElementDraw::kindOf(element);
+            if (kind == ElementDraw::Kind::Text) {
+                const auto* label = qobject_cast<const TELabel*>(element);
+                if (!(Hasfield(element) & AppointmentFieldBit) || slot == label->ApptIndex())
+                    ElementDraw::draw(element, canvas, width, height, context);
+            } else if (kind == ElementDraw::Kind::Other) {
+                ElementDraw::draw(element, canvas, width, height, context);
+            }
+        }
+        if (appointments.Islast())
+            break;
+        appointments.Next();
+    }
+    picture.Image(); // the drawing is finished before the window shows it
+    printing_->ui().ExecutePreview(preview);
+}
+
+void TMDILabel::DoHotKey(HotkeySender sender)
+{
+    if (!printing_)
+        return;
+    PrintHost& host = printing_->host();
+    host.EventLog(QStringLiteral("Printing ") + fileName_ + QStringLiteral(" from hotkey"));
+    if (busy_) {
+        printing_->ui().Beep();
+        return;
+    }
+    if (sender != FromMenuItem && !host.HotkeyScopeAllows())
+        return;
+    switch (hotkeyAction_) {
+    case hkprint:
+        PrintWithData();
+        break;
+    case hkpreview:
+        PreviewLabel();
+        break;
+    case hkdefault:
+        switch (host.DefaultHKaction()) {
+        case 1:
+            PrintWithData();
+            break;
+        case 2:
+            PreviewLabel();
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+}

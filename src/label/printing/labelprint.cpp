@@ -1,0 +1,224 @@
+// Printing a label window: the data fetch and choice that come first, the
+// checks every print and preview makes, and the passes that put the label on
+// paper page by page, one to three appointments a page.
+#include "label/document/labelhost.h"
+#include "label/document/mdilabel.h"
+#include "label/elements/elabel.h"
+#include "label/printing/elementdraw.h"
+#include "label/printing/labelprinting.h"
+#include "label/printing/printdialogs.h"
+#include "label/printing/printhost.h"
+#include "label/printing/printstate.h"
+#include "label/printing/printui.h"
+#include "platform/canvas.h"
+#include "platform/control.h"
+#include "platform/printing/printer.h"
+#include "platform/printing/printer_setup_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+void TMDILabel::PrintWithData()
+{
+    if (!printing_)
+        return;
+    printing_->state().CurrentPatientID = PrintState::NoPatient;
+    fieldKindBits_ = FieldKinds();
+    GetData(fieldKindBits_, true);
+    if (kind_ == 0 && (fieldKindBits_ & AppointmentFieldBit))
+        ChooseAppointments(); // after Cancel every appointment is still enabled and prints
+    PrintLabel();
+}
+
+bool TMDILabel::PrintPrologue()
+{
+    PrintHost& host = printing_->host();
+    PrintState& state = printing_->state();
+
+    host.ClearPromptValuesForPrint();
+    const bool loggedIn = host.EnsureClinicalLogin(true);
+    const bool useLogin = host.DoClinicalLogin();
+    if (!loggedIn && !useLogin && HasPatientFields())
+        host.RaiseAndReport(QStringLiteral("FDW login disabled and non appointment field found"));
+    if (state.CurrentPatientID == PrintState::StopPrint)
+        return false;
+    if (warnIfNoPatient_ && state.CurrentPatientID == PrintState::NoPatient && useLogin) {
+        printing_->ui().ShowWarning(QStringLiteral("No patient is selected in the clinical system"));
+        return false;
+    }
+    if (useLogin && !host.ClinicalLoggedIn())
+        return false;
+
+    // A label that needs what the clinical system's answer could not give is
+    // not printed at all: half of it would be empty, or another patient's.
+    if (state.PatientDataError.isEmpty() && state.AppointmentsDataError.isEmpty())
+        return true;
+    const quint16 kinds = FieldKinds();
+    QString problem;
+    if (kinds & PatientFieldBit)
+        problem = state.PatientDataError;
+    if (problem.isEmpty() && (kinds & (AppointmentFieldBit | AppointmentNHSNoBit)))
+        problem = state.AppointmentsDataError;
+    if (problem.isEmpty())
+        return true;
+    host.RaiseAndReport(QStringLiteral("The data for this label could not be read from the clinical system: ") + problem);
+    return false;
+}
+
+void TMDILabel::PrintLabel()
+{
+    if (!printing_)
+        return;
+    PrintHost& host = printing_->host();
+    PrintState& state = printing_->state();
+    TAppointments& appointments = state.Appointments;
+
+    // The choice dialog serves this print only, however it ends.
+    struct ForgetChoice {
+        PrintState& state;
+        ~ForgetChoice() { state.ChoiceDialog.reset(); }
+    } forgetChoice{state};
+
+    try {
+        host.EventLog(QStringLiteral("Printing Label"));
+        if (!PrintPrologue())
+            return;
+        fieldKindBits_ = FieldKinds();
+        if (appointments.HasAppointments())
+            appointments.Firstenabled();
+        PrintPassState pass;
+        if (fieldKindBits_ == 0 || fieldKindBits_ == PatientFieldBit) {
+            PrintPass(pass);
+        } else {
+            // Every pass prints at least one appointment or ends the print;
+            // the bound only guards against a list that changes underneath.
+            for (int passes = appointments.Count() + 1; !pass.Done && passes > 0; --passes)
+                PrintPass(pass);
+        }
+    } catch (...) {
+        try {
+            host.EventLog(QStringLiteral("Error in Label Print"));
+        } catch (...) {
+            // The log is gone too; the print has ended either way.
+        }
+    }
+}
+
+int TMDILabel::AskLabelCount()
+{
+    if (labels_ != 0)
+        return labels_;
+    TLabelcountform dialog;
+    if (printing_)
+        printing_->ui().ExecuteLabelCount(dialog);
+    return dialog.Value();
+}
+
+void TMDILabel::PrintPass(PrintPassState& pass)
+{
+    PrintHost& host = printing_->host();
+    PrintState& state = printing_->state();
+    TAppointments& appointments = state.Appointments;
+
+    host.EventLog(QStringLiteral("Printing ") + fileName_);
+    BusyScope<TMDILabel> busy(*this);
+    state.PrintMode = PrintState::ModePrinter;
+
+    PrinterSetup* setup = host_.PrinterSetupComponent();
+    if (!setup)
+        throw EPrinter(QStringLiteral("There are no printers installed on this PC"));
+    if (labelPrinter_ >= printer1 && labelPrinter_ <= printer5)
+        setup->SetFileName(PrinterSetupFileName(host_.ProgDir(), int(labelPrinter_) + 1));
+    try {
+        setup->LoadSetup();
+    } catch (const Exception&) {
+        const QString file = setup->FileName();
+        if (printing_->ui().AskErrorYesNo(QStringLiteral("Error loading printer configuration file ") + file
+                                          + QStringLiteral("\r\n It is recommended that you delete the file so it "
+                                                           "can be re-created\r\n Do you want to delete the file now?")))
+            QFile::remove(file);
+    }
+
+    Printer& printer = setup->printer();
+    printer.SetCopies(AskLabelCount());
+    host.EventLog(QStringLiteral("Printing copies: ") + QString::number(printer.Copies()));
+    const QString title = QFileInfo(fileName_).completeBaseName();
+    printer.SetTitle(title.isEmpty() ? QStringLiteral("Label") : title);
+    printer.BeginDoc();
+    try {
+        const int pageWidth = printer.PageWidth();
+        const int pageHeight = printer.PageHeight();
+        Canvas& canvas = printer.canvas();
+        ElementRenderContext context;
+        context.PrintMode = state.PrintMode;
+        context.Fields = &printing_->fields();
+        context.ClientWidth = ClientWidth();
+        context.ClientHeight = ClientHeight();
+        context.PrinterPixelsPerInchX = PrinterPixelsPerInchX(printer);
+        context.PrinterPixelsPerInchY = PrinterPixelsPerInchY(printer);
+
+        pass.MaxSlot = 0;
+        if (appointments.HasAppointments() || (fieldKindBits_ & PatientFieldBit) || fieldKindBits_ == 0) {
+            pass.MaxSlot = highestApptIndex();
+            // A label without text elements still has its pictures, codes
+            // and shapes, which belong to the first slot.
+            if (pass.MaxSlot == 0 && !Elements().empty())
+                pass.MaxSlot = 1;
+        } else {
+            pass.Done = true;
+        }
+        const TAppointment* current = appointments.Current();
+        pass.CurrentSite = current ? current->Site() : QString();
+
+        bool drawn = false;
+        for (int slot = 1; slot <= pass.MaxSlot; ++slot) {
+            for (Control* element : Elements()) {
+                const ElementDraw::Kind kind = ElementDraw::kindOf(element);
+                if (kind == ElementDraw::Kind::Text) {
+                    const TAppointment* appointment = appointments.Current();
+                    const auto* label = qobject_cast<const TELabel*>(element);
+                    if (!(Hasfield(element) & AppointmentFieldBit)
+                        || (appointment && appointment->Enabled() && slot == label->ApptIndex()))
+                        drawn |= ElementDraw::draw(element, canvas, pageWidth, pageHeight, context);
+                }
+                if (slot == 1) {
+                    if (kind == ElementDraw::Kind::Other)
+                        drawn |= ElementDraw::draw(element, canvas, pageWidth, pageHeight, context);
+                    // A dot in the corner for every element: some drivers
+                    // drop a page they think is empty.
+                    canvas.font().SetSize(1);
+                    canvas.TextOut(0, pageHeight - 10, QStringLiteral("."));
+                }
+            }
+            host.EventLog(QStringLiteral("Rendered Appointment"));
+            if (appointments.HasAppointments()) {
+                if (appointments.Islastenabled()) {
+                    pass.Done = true;
+                    break;
+                }
+                const TAppointment* next = appointments.Nextenabled();
+                pass.PreviousSite = pass.CurrentSite;
+                pass.CurrentSite = next ? next->Site() : QString();
+                if (host.separate_sites() && pass.CurrentSite != pass.PreviousSite)
+                    break;
+            } else {
+                pass.Done = true;
+            }
+        }
+        if (pass.MaxSlot == 0)
+            pass.Done = true;
+
+        host.EventLog(QStringLiteral("Finished printing label"));
+        // A page on which nothing of the label was drawn (every element shows
+        // appointments and none was chosen) is not sent.
+        if (drawn)
+            printer.EndDoc();
+        else
+            printer.Abort();
+    } catch (...) {
+        // Half a label never reaches the paper.
+        if (printer.Printing())
+            printer.Abort();
+        throw;
+    }
+}

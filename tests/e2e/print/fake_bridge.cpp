@@ -1,0 +1,128 @@
+// A clinical bridge for the printing tests: an in-process server of the
+// class DTUI that answers from "fakebridge.ini" beside the program that
+// loaded it, so a test can make it any clinical-system type and have it
+// answer anything, garbage included. Each call is appended to
+// "fakebridge-calls.txt" in the same folder.
+//
+// [bridge]
+// CSType=6              the type Initialise reports
+// Initialise=0          what Initialise returns
+// Login=0               what Login returns
+// PatientID=7           what GetPatientID returns
+// PatientFile=p.xml     the Patient document, read as raw UTF-8 (missing: empty)
+// ApptsFile=a.xml       the Appointments document
+// ApptsThrows=0         1: GetAppts raises
+// CurrentUser=clin01
+#include "bridges/common/svclinicalui.h"
+#include "platform/com/comobject.h"
+#include "platform/com/server.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTextStream>
+
+#include <stdexcept>
+
+namespace {
+
+QString folder()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+QVariant setting(const char* key, const QVariant& fallback = {})
+{
+    QSettings ini(folder() + QStringLiteral("fakebridge.ini"), QSettings::IniFormat);
+    return ini.value(QStringLiteral("bridge/") + QLatin1String(key), fallback);
+}
+
+void note(const QString& call)
+{
+    QFile file(folder() + QStringLiteral("fakebridge-calls.txt"));
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        QTextStream(&file) << call << '\n';
+}
+
+QString fileText(const char* key)
+{
+    const QString name = setting(key).toString();
+    if (name.isEmpty())
+        return {};
+    QFile file(folder() + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+class FakeDTUI : public ComObject<IDTUI> {
+public:
+    HRESULT Login(const QString& Alias, const QString& User, const QString&, QVariant* Errorstring) override
+    {
+        note(QStringLiteral("Login %1 %2").arg(Alias, User));
+        const int result = setting("Login", 0).toInt();
+        if (Errorstring)
+            *Errorstring = ComVariant(result == 0 ? QVariant() : QVariant(QStringLiteral("Fake login refused")));
+        return result;
+    }
+    HRESULT Initialise(VersionInfo* Version) override
+    {
+        note(QStringLiteral("Initialise"));
+        if (Version) {
+            Version->Clinicalsystem = ComString(QStringLiteral("Fake Clinical System"));
+            Version->Version = ComString(QStringLiteral("1.2.3.4"));
+            Version->DLLPath = ComString(QStringLiteral("fake"));
+            Version->CSType = int16_t(setting("CSType", 6).toInt());
+        }
+        return setting("Initialise", 0).toInt();
+    }
+    HRESULT Terminate() override
+    {
+        note(QStringLiteral("Terminate"));
+        return 0;
+    }
+    int32_t GetPatientID() override
+    {
+        note(QStringLiteral("GetPatientID"));
+        return int32_t(setting("PatientID", 7).toLongLong());
+    }
+    void GetPatientfromID(QString* Result, int32_t PatID) override
+    {
+        note(QStringLiteral("GetPatientfromID %1").arg(PatID));
+        if (Result)
+            *Result = ComString(fileText("PatientFile"));
+    }
+    void GetCurrentUserID(QVariant* Result) override
+    {
+        if (Result)
+            *Result = ComVariant(setting("CurrentUser"));
+    }
+    void GetAppts(QString* Result, int32_t PatID, int16_t Days) override
+    {
+        note(QStringLiteral("GetAppts %1 %2").arg(PatID).arg(Days));
+        if (setting("ApptsThrows", 0).toInt())
+            throw std::runtime_error("the appointment book is not answering");
+        if (Result)
+            *Result = ComString(fileText("ApptsFile"));
+    }
+    void GetReferrals(QString* Result) override
+    {
+        if (Result)
+            *Result = QString();
+    }
+
+protected:
+    ~FakeDTUI() override = default;
+};
+
+const bool registered = [] {
+    ComServer::instance().setTypeLibrary(svclinicaluiTypeLibrary());
+    ComClassInfo cls = svclinicaluiDTUIClass();
+    cls.create = [] { return static_cast<IUnknown*>(static_cast<IDTUI*>(new FakeDTUI)); };
+    ComServer::instance().addClass(cls);
+    return true;
+}();
+
+} // namespace
+
+STAVORA_COM_SERVER_EXPORTS

@@ -1,0 +1,396 @@
+// The label window as a document: its caption and modified state, copies,
+// the label size and printer set-up, the design surface's events (placing
+// and its clamping, stretching text while sizing, the text editor), saving
+// and the close question.
+
+#include "label_doc_support.h"
+
+#include "label/elements/ebarcode.h"
+#include "label/elements/egraphics.h"
+#include "label/elements/elabel.h"
+#include "label/elements/epdf417.h"
+#include "platform/control.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class FakeButton : public PlacingToolButton {
+public:
+    void SetDown(bool d) override { down = d; }
+    bool down = false;
+};
+
+class FakeDesigner : public FormDesigner {
+public:
+    void SetActive(bool a) override { active = a; }
+    bool DisplayGrid() const override { return grid; }
+    void SetDisplayGrid(bool on) override { grid = on; }
+    bool SnapToGrid() const override { return snap; }
+    void SetSnapToGrid(bool on) override { snap = on; }
+    void ClearSelection() override { ++cleared; }
+    void BeginPlacing(const QString& className) override { placing = className; }
+    bool active = false, grid = true, snap = true;
+    int cleared = 0;
+    QString placing = QStringLiteral("-");
+};
+
+class LabelWindow : public ::testing::Test {
+protected:
+    LabelWindow() : label(host, dialogs) {}
+
+    QByteArray fileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    FakeLabelHost host;
+    ScriptedDialogs dialogs;
+    TMDILabel label;
+};
+
+TEST_F(LabelWindow, CreationValues)
+{
+    EXPECT_EQ(label.Kind(), 0);
+    EXPECT_EQ(label.LabelPrinter(), TMDILabel::printer1);
+    EXPECT_EQ(label.Labels(), 1);
+    EXPECT_EQ(label.HotkeyAction(), TMDILabel::hkdefault);
+    EXPECT_TRUE(label.Showgrid() && label.Snaptogrid());
+    EXPECT_FALSE(label.Busy() || label.Modified() || label.Scaled());
+    EXPECT_TRUE(host.log.isEmpty()) << "creation runs no setter, so no printer set-up";
+}
+
+TEST_F(LabelWindow, CaptionFollowsFileHotKeyAndModifiedState)
+{
+    label.SetCaption(QStringLiteral("Newlabel3"));
+    label.MarkModified(true);
+    EXPECT_EQ(label.Caption(), QStringLiteral("    (Modified)"));
+    EXPECT_TRUE(label.Modified());
+
+    label.SetFileName(QStringLiteral("/labels/Repeat.lbl"));
+    host.hotkeys.insert(QStringLiteral("/labels/Repeat.lbl"), QStringLiteral("Ctrl+F10"));
+    const int updates = host.updateUiCalls;
+    label.MarkModified(false);
+    EXPECT_EQ(label.Caption(), QStringLiteral("Repeat.lbl   [Ctrl+F10]"));
+    EXPECT_EQ(host.updateUiCalls, updates + 1);
+    label.MarkModified(true);
+    EXPECT_EQ(label.Caption(), QStringLiteral("Repeat.lbl   [Ctrl+F10] (Modified)"));
+    EXPECT_EQ(label.FileHotKeyText(), QStringLiteral("[Ctrl+F10]"));
+    EXPECT_NE(label.FileHotKey(), 0);
+}
+
+TEST_F(LabelWindow, CopiesAboveOneHundredAndTwentyEightMeanAsk)
+{
+    const struct {
+        int set, read;
+    } cases[] = {{0, 0}, {1, 1}, {128, 128}, {129, 0}, {200, 0}, {255, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        label.SetLabels(c.set);
+        EXPECT_EQ(label.Labels(), c.read) << c.set;
+    }
+}
+
+TEST_F(LabelWindow, LabelSizeKeepsTheAspectOnAFiveHundredPixelSurface)
+{
+    const struct {
+        int height, width, clientHeight;
+    } cases[] = {
+        {1, 2, 250}, {3, 1000, 2}, {300, 600, 250}, {1001, 1000, 501}, {999, 2000, 250}, {3, 2000, 1},
+    };
+    for (const auto& c : cases) {
+        label.SetLabelHeight(c.height);
+        label.SetLabelWidth(c.width);
+        EXPECT_EQ(label.ClientWidth(), 500);
+        EXPECT_EQ(label.ClientHeight(), c.clientHeight) << c.height << "/" << c.width;
+    }
+    // No width (yet) or a nonsense size leaves the height alone rather than making it -1.
+    label.SetLabelWidth(0);
+    EXPECT_EQ(label.ClientHeight(), 1);
+    label.SetLabelHeight(-50);
+    label.SetLabelWidth(100);
+    EXPECT_EQ(label.ClientHeight(), 1);
+    label.SetLabelHeight(2000000000);
+    label.SetLabelWidth(1);
+    EXPECT_GE(label.ClientHeight(), 0);
+}
+
+TEST_F(LabelWindow, PrinterSetupByNumberAndNoneKeepsTheLastFile)
+{
+    host.saveSetup(3, 1, PageSettings(80, 40, 300, 300));
+    host.saveSetup(4, 0, PageSettings(200, 50, 600, 600));
+    label.SetLabelPrinter(TMDILabel::printer3);
+    EXPECT_EQ(host.setup->FileName(), host.progDir() + QStringLiteral("printersetup3.cfg"));
+    EXPECT_EQ(host.printer->DeviceName(), QStringLiteral("Label Writer"));
+    EXPECT_NEAR(label.ClientHeight(), 250, 1); // 80 x 40 mm after the page's rounding to dots
+    label.SetLabelPrinter(TMDILabel::printer4);
+    EXPECT_EQ(host.printer->DeviceName(), QStringLiteral("Office"));
+    EXPECT_EQ(label.ClientHeight(), 125);
+
+    // printer_none loads the file the set-up component had last, whatever window set it.
+    host.setup->SetFileName(host.progDir() + QStringLiteral("printersetup3.cfg"));
+    label.SetLabelPrinter(TMDILabel::printer_none);
+    EXPECT_EQ(host.printer->DeviceName(), QStringLiteral("Label Writer"));
+    EXPECT_NEAR(label.ClientHeight(), 250, 1); // 80 x 40 mm after the page's rounding to dots
+
+    // A missing file changes nothing and still takes the current page.
+    host.log.clear();
+    label.SetLabelPrinter(TMDILabel::printer5);
+    EXPECT_EQ(host.printer->DeviceName(), QStringLiteral("Label Writer"));
+    EXPECT_EQ(host.log, QStringList({QStringLiteral("Getting printer metrics ")}));
+
+    // A damaged file reaches the caller.
+    QFile bad(host.progDir() + QStringLiteral("printersetup2.cfg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("short");
+    bad.close();
+    EXPECT_THROW(label.SetLabelPrinter(TMDILabel::printer2), EInOutError);
+}
+
+TEST_F(LabelWindow, NoInstalledPrinterLeavesTheSizeAsItWas)
+{
+    FakeLabelHost bare{QStringList()};
+    TMDILabel l(bare, dialogs);
+    l.SetLabelHeight(100);
+    l.SetLabelWidth(200);
+    l.ApplyPrinterSetup();
+    EXPECT_EQ(l.LabelWidth(), 200);
+    EXPECT_EQ(l.ClientHeight(), 250);
+    EXPECT_TRUE(bare.log.isEmpty());
+}
+
+TEST_F(LabelWindow, PlacingClampsToTheSurface)
+{
+    label.SetLabelHeight(200);
+    label.SetLabelWidth(500); // surface 500 x 200
+    struct Case {
+        QRect placed, result;
+    };
+    const Case cases[] = {
+        {{10, 20, 100, 30}, {10, 20, 100, 30}},
+        {{-5, -7, 100, 30}, {0, 0, 100, 30}},
+        {{450, 190, 100, 30}, {400, 170, 100, 30}},
+        {{10, 20, 600, 30}, {-100, 20, 500, 30}}, // wider than the surface: left goes negative first
+        {{10, 20, 100, 260}, {10, -60, 100, 200}},
+    };
+    FakeButton button;
+    for (const Case& c : cases) {
+        label.BeginPlacing(QStringLiteral("TEShape"), &button);
+        EXPECT_TRUE(button.down);
+        Control* shape = label.CreateElement(QStringLiteral("TEShape"));
+        shape->SetBounds(c.placed.x(), c.placed.y(), c.placed.width(), c.placed.height());
+        label.FormDesignerPlaceComponent(shape);
+        EXPECT_EQ(shape->BoundsRect(), c.result) << c.placed.x() << "," << c.placed.width();
+        EXPECT_FALSE(button.down);
+        EXPECT_EQ(label.PlacingButton(), nullptr);
+    }
+    EXPECT_TRUE(label.Modified());
+
+    auto* text = static_cast<TELabel*>(label.CreateElement(QStringLiteral("TELabel")));
+    text->SetField(TEFieldtype::NHSNo);
+    label.FormDesignerPlaceComponent(text);
+    EXPECT_EQ(text->Text(), QStringLiteral("Double Click to Edit"));
+    EXPECT_EQ(text->Field(), TEFieldtype::None);
+    EXPECT_EQ(label.StretchWidth(), text->Width());
+    EXPECT_EQ(label.StretchFontHeight(), text->GetFont().Height());
+}
+
+TEST_F(LabelWindow, SizingATextElementStretchesItsFont)
+{
+    label.SetLabelHeight(500);
+    label.SetLabelWidth(500);
+    auto* text = static_cast<TELabel*>(label.CreateElement(QStringLiteral("TELabel")));
+    text->SetAutoSize(false);
+    ::Font f = text->GetFont();
+    f.SetHeight(-20);
+    text->SetFont(f);
+    text->SetBounds(10, 10, 100, 30);
+    label.FormDesignerSelectControl(text);
+    EXPECT_EQ(host.inspected, text);
+
+    text->SetBounds(10, 10, 150, 30);
+    label.FormDesignerMoveSizeControl(text, 1);
+    EXPECT_EQ(text->GetFont().Height(), -30);
+    EXPECT_EQ(label.StretchWidth(), 150);
+    EXPECT_EQ(label.StretchFontHeight(), -30);
+
+    text->SetBounds(10, 10, 145, 30);
+    label.FormDesignerMoveSizeControl(text, 2); // several selected: no stretch
+    EXPECT_EQ(text->GetFont().Height(), -30);
+
+    text->SetStretchtext(false);
+    text->SetBounds(10, 10, 290, 30);
+    label.FormDesignerMoveSizeControl(text, 1);
+    EXPECT_EQ(text->GetFont().Height(), -30);
+
+    text->SetStretchtext(true);
+    text->SetBounds(10, 10, 97, 30); // from the last reference, 145 wide at -30: -20.07
+    label.FormDesignerMoveSizeControl(text, 1);
+    EXPECT_EQ(text->GetFont().Height(), -10);
+
+    label.FormDesignerSelectControl(nullptr);
+    EXPECT_EQ(host.inspected, &label);
+}
+
+TEST_F(LabelWindow, TextEditorOutcome)
+{
+    auto* text = static_cast<TELabel*>(label.CreateElement(QStringLiteral("TELabel")));
+    label.FormDesignerPlaceComponent(text);
+    label.MarkModified(false);
+
+    // The placeholder is not offered for editing; OK writes the lines back with CR LF after each.
+    dialogs.editorAnswers.push_back(QStringList({"Name: [SURNAME]", "[DOB]"}));
+    label.FormDesignerControlDblClick(text);
+    EXPECT_EQ(dialogs.editorShown.last(), QStringList());
+    EXPECT_EQ(text->Text(), QStringLiteral("Name: [SURNAME]\r\n[DOB]\r\n"));
+    EXPECT_TRUE(label.Modified());
+
+    // Cancel keeps the text but still clears the field kind.
+    text->SetField(TEFieldtype::Surname);
+    label.MarkModified(false);
+    dialogs.editorAnswers.push_back(std::nullopt);
+    label.FormDesignerControlDblClick(text);
+    EXPECT_EQ(dialogs.editorShown.last(), QStringList({"[SURNAME]"}));
+    EXPECT_EQ(text->Text(), QStringLiteral("[SURNAME]"));
+    EXPECT_EQ(text->Field(), TEFieldtype::None);
+    EXPECT_FALSE(label.Modified());
+
+    // OK with nothing in the editor changes nothing.
+    dialogs.editorAnswers.push_back(QStringList());
+    label.FormDesignerControlDblClick(text);
+    EXPECT_EQ(text->Text(), QStringLiteral("[SURNAME]"));
+
+    auto* pdf = static_cast<TEStPDF417Barcode*>(label.CreateElement(QStringLiteral("TEStPDF417Barcode")));
+    pdf->SetCode(QStringLiteral("a\r\nb"));
+    pdf->SetField(TEFieldtype::NHSNo);
+    dialogs.editorAnswers.push_back(QStringList({"[NHSNo]", "[SURNAME]"}));
+    label.FormDesignerControlDblClick(pdf);
+    EXPECT_EQ(dialogs.editorShown.last(), QStringList({"[NHSNo]"}));
+    EXPECT_EQ(pdf->Code(), QStringLiteral("[NHSNo]\r\n[SURNAME]\r\n"));
+    EXPECT_EQ(pdf->Field(), TEFieldtype::None);
+
+    auto* bar = static_cast<TEStBarcode*>(label.CreateElement(QStringLiteral("TEStBarcode")));
+    bar->SetField(TEFieldtype::ID);
+    dialogs.editorAnswers.push_back(std::nullopt);
+    label.FormDesignerControlDblClick(bar);
+    EXPECT_EQ(bar->Field(), TEFieldtype::None);
+
+    const int shown = int(dialogs.editorShown.size());
+    label.FormDesignerControlDblClick(label.CreateElement(QStringLiteral("TEShape")));
+    EXPECT_EQ(int(dialogs.editorShown.size()), shown);
+}
+
+TEST_F(LabelWindow, SaveWritesTheFileAndClearsModified)
+{
+    const QString path = host.filePath(QStringLiteral("saved.lbl"));
+    label.SetFileName(path);
+    label.CreateElement(QStringLiteral("TELabel"));
+    label.MarkModified(true);
+    label.SaveLabel();
+    EXPECT_FALSE(label.Modified());
+    EXPECT_EQ(label.Caption(), QStringLiteral("saved.lbl   "));
+    const QByteArray bytes = fileBytes(path);
+    EXPECT_TRUE(bytes.contains("  Caption = 'saved.lbl'\r\n"));
+    EXPECT_TRUE(bytes.contains("  object ELabel1: TELabel\r\n"));
+
+    // A file that cannot be written: the error reaches the caller, the
+    // window stays modified and the old file is left whole.
+    label.MarkModified(true);
+    label.SetFileName(host.filePath(QStringLiteral("no/such/folder/x.lbl")));
+    EXPECT_THROW(label.SaveLabel(), Exception);
+    EXPECT_TRUE(label.Modified());
+    EXPECT_EQ(fileBytes(path), bytes);
+}
+
+TEST_F(LabelWindow, SaveAsAsksForANameThenUpdatesRecentListAndHotKey)
+{
+    const QString oldName = host.filePath(QStringLiteral("old.lbl"));
+    const QString newName = host.filePath(QStringLiteral("new.lbl"));
+    label.SetFileName(oldName);
+    dialogs.saveAnswers.push_back(newName);
+    label.SaveLabelAs();
+    ASSERT_EQ(dialogs.saveAsked.size(), 1);
+    EXPECT_EQ(dialogs.saveAsked[0].fileName, oldName);
+    EXPECT_EQ(dialogs.saveAsked[0].defaultExt, QStringLiteral("lbl"));
+    EXPECT_EQ(dialogs.saveAsked[0].filter, QStringLiteral("Stavora Files (*.lbl)|*.lbl"));
+    EXPECT_EQ(label.FileName(), newName);
+    EXPECT_TRUE(QFile::exists(newName));
+    EXPECT_EQ(host.recent, QStringList({newName}));
+    ASSERT_EQ(host.renames.size(), 1);
+    EXPECT_EQ(host.renames[0], qMakePair(oldName, newName));
+
+    // Cancel (or an empty name) changes nothing.
+    dialogs.saveAnswers.push_back(std::nullopt);
+    dialogs.saveAnswers.push_back(QString());
+    label.SaveLabelAs();
+    label.SaveLabelAs();
+    EXPECT_EQ(label.FileName(), newName);
+    EXPECT_EQ(host.recent.size(), 1);
+}
+
+TEST_F(LabelWindow, CloseQuestion)
+{
+    // Unmodified: closes without asking.
+    EXPECT_TRUE(label.FormCloseQuery());
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+
+    label.SetFileName(host.filePath(QStringLiteral("Clinic.lbl")));
+    label.MarkModified(true);
+    dialogs.answers.push_back(LabelWindowDialogs::Answer::Cancel);
+    EXPECT_FALSE(label.FormCloseQuery());
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("Label Clinic.lbl has been modified.  Do you wish to save?"));
+
+    dialogs.answers.push_back(LabelWindowDialogs::Answer::No);
+    EXPECT_TRUE(label.FormCloseQuery());
+    EXPECT_FALSE(QFile::exists(label.FileName()));
+
+    dialogs.answers.push_back(LabelWindowDialogs::Answer::Yes);
+    EXPECT_TRUE(label.FormCloseQuery());
+    EXPECT_TRUE(QFile::exists(label.FileName()));
+    EXPECT_FALSE(label.Modified());
+
+    // Yes without a file name asks for one, and closes even when that is cancelled.
+    TMDILabel unnamed(host, dialogs);
+    unnamed.MarkModified(true);
+    dialogs.answers.push_back(LabelWindowDialogs::Answer::Yes);
+    dialogs.saveAnswers.push_back(std::nullopt);
+    EXPECT_TRUE(unnamed.FormCloseQuery());
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("Label  has been modified.  Do you wish to save?"));
+    EXPECT_EQ(dialogs.saveAsked.size(), 1);
+
+    // Yes whose save fails keeps the window open: the error reaches the caller.
+    label.SetFileName(host.filePath(QStringLiteral("missing/dir/Clinic.lbl")));
+    label.MarkModified(true);
+    dialogs.answers.push_back(LabelWindowDialogs::Answer::Yes);
+    EXPECT_THROW(label.FormCloseQuery(), Exception);
+    EXPECT_TRUE(label.Modified());
+}
+
+TEST_F(LabelWindow, ActivationAndDesigner)
+{
+    FakeDesigner designer;
+    label.SetShowgrid(false);
+    label.SetDesigner(&designer);
+    EXPECT_FALSE(designer.grid) << "the window's setting reaches a designer attached later";
+    label.SetSnaptogrid(false);
+    EXPECT_FALSE(designer.snap);
+
+    label.FormActivate();
+    EXPECT_TRUE(designer.active);
+    EXPECT_EQ(designer.cleared, 1);
+    EXPECT_EQ(host.inspected, &label);
+
+    host.inspectorEditing = true;
+    host.inspected = nullptr;
+    label.FormActivate();
+    EXPECT_EQ(designer.cleared, 1);
+    EXPECT_EQ(host.inspected, nullptr);
+
+    FakeButton button;
+    label.BeginPlacing(QString(), &button);
+    EXPECT_TRUE(designer.placing.isEmpty());
+    EXPECT_TRUE(button.down);
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// The appointment job's print inside one program run, with a clinical
+// system that answers from a script: a second print asks for the patient
+// open now, a clinical system of type 6 is not asked again by the job, and
+// a label showing the appointments' NHS number asks for the patient itself
+// when the login is not in use.
+
+#include "../document/label_doc_support.h"
+#include "../fake_field_host.h" // QString in failure messages
+
+#include "label/fieldhost.h"
+#include "label/fields.h"
+#include "label/jobs/apjob.h"
+#include "label/jobs/headlessdocuments.h"
+#include "label/printing/labelprinting.h"
+#include "label/printing/printdialogs.h"
+#include "label/printing/printhost.h"
+#include "label/printing/printstate.h"
+#include "label/printing/printui.h"
+#include "temp_prog_dir.h"
+
+#include <QBuffer>
+#include <QFile>
+
+namespace {
+
+// The clinical system: whoever is open, with their coming appointments.
+class ScriptedClinic : public PrintHost {
+public:
+    void EventLog(const QString& line) override { log << line; }
+    bool EnsureClinicalLogin(bool) override { return true; }
+    bool DoClinicalLogin() const override { return useLogin; }
+    bool ClinicalLoggedIn() const override { return true; }
+    int CSType() const override { return type; }
+    qint32 GetPatientID() override
+    {
+        calls << QStringLiteral("GetPatientID");
+        return openPatient;
+    }
+    QString GetPatientfromID(qint32 id) override
+    {
+        calls << QStringLiteral("GetPatientfromID %1").arg(id);
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Patient><PatientData><ID>%1</ID>"
+                              "<Surname>Patient%1</Surname></PatientData></Patient>")
+            .arg(id);
+    }
+    QString GetAppts(qint32 id, qint16 days) override
+    {
+        calls << QStringLiteral("GetAppts %1 %2").arg(id).arg(days);
+        QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Appointments><Patient>"
+                                     "<PatientName>Patient%1</PatientName><NHSNo>9434765919</NHSNo></Patient>")
+                          .arg(id);
+        for (int i = 0; i < appointmentsOf.value(id); ++i)
+            doc += QStringLiteral("<Appointment><Site>Main</Site><Date>1%1/04/2030</Date><Time>10:00</Time>"
+                                  "<Clinician>Dr %2</Clinician><Reason></Reason></Appointment>")
+                       .arg(i)
+                       .arg(id * 10 + i);
+        return doc + QStringLiteral("</Appointments>");
+    }
+    bool separate_sites() const override { return false; }
+    int DefaultHKaction() const override { return 1; }
+    bool ReasonAllowed(const QString&) override { return true; }
+    bool HotkeyScopeAllows() override { return true; }
+    void ClearPromptValuesForPrint() override {}
+    void RaiseAndReport(const QString& text) override { log << QStringLiteral("reported: ") + text; }
+
+    bool useLogin = true;
+    int type = 7;
+    qint32 openPatient = 7;
+    QHash<qint32, int> appointmentsOf{{7, 1}, {8, 2}};
+    QStringList log;
+    QStringList calls;
+};
+
+// The user keeps every tick.
+class KeepingUser : public PrintUi {
+public:
+    void ExecuteLabelCount(TLabelcountform&) override {}
+    bool ExecuteMultiApp(TMultiappfrm& dialog) override
+    {
+        shown << dialog.Caption();
+        return true;
+    }
+    void ExecutePreview(TPreviewfrm&) override {}
+    void ShowWarning(const QString& message) override { shown << message; }
+    bool AskErrorYesNo(const QString& message) override
+    {
+        shown << message;
+        return false;
+    }
+    void ShowTopMostMessage(const QString& message) override { shown << message; }
+    void Beep() override { shown << QStringLiteral("beep"); }
+    void BringApplicationToFront() override {}
+    QStringList shown;
+};
+
+// The field tokens read the print state's patient and appointments.
+class StateFields : public FieldHost {
+public:
+    explicit StateFields(PrintState& state) : state_(state) {}
+    TPatient& patient() override { return state_.Patient; }
+    TAppointments& appointments() override { return state_.Appointments; }
+    bool suppressampm() const override { return false; }
+    bool enforcereasonlookup() const override { return false; }
+    QString fixedVariable(const QString&) const override { return {}; }
+    QString AliasLookup(const QString& value, const QString&, bool) override { return value; }
+    QString ResolvePromptVariable(TEFieldtype, const QString&) override { return {}; }
+    bool hasClinicalInterface() const override { return true; }
+    QVariant GetCurrentUserID() override { return {}; }
+    QString WindowsUserName() override { return {}; }
+    void EventLog(const QString&) override {}
+
+private:
+    PrintState& state_;
+};
+
+class ApptJobPrint : public ::testing::Test {
+protected:
+    ApptJobPrint()
+    {
+        documents.SetPrinting(&printing);
+        job.SetPrinting(&printing);
+        documents.Adopt(&job);
+    }
+
+    QString label(const QString& name)
+    {
+        const QString path = host.filePath(name);
+        if (!QFile::exists(path)) {
+            EXPECT_TRUE(QFile::copy(TempProgDir::fixturesDir() + QStringLiteral("/jobs/") + name, path));
+        }
+        return path;
+    }
+    void setLines(const QStringList& lines)
+    {
+        QBuffer source;
+        source.setData((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nNone\r\n")).toUtf8());
+        source.open(QIODevice::ReadOnly);
+        job.LoadJob(source);
+    }
+    // The labels that went to the printer, in order.
+    QStringList printedLabels() const
+    {
+        QStringList printed;
+        for (const QString& line : clinic.log)
+            if (line.startsWith(QLatin1String("Printing ")) && line.endsWith(QLatin1String(".lbl")))
+                printed << QFileInfo(line.mid(9)).fileName();
+        return printed;
+    }
+
+    FakeLabelHost host;
+    ScriptedDialogs dialogs;
+    ScriptedClinic clinic;
+    KeepingUser user;
+    PrintState state;
+    StateFields fieldHost{state};
+    FieldEngine fields{fieldHost};
+    LabelPrinting printing{state, clinic, user, fields};
+    HeadlessDocuments documents{host, dialogs};
+    TApptJob job{host, dialogs, documents, documents};
+};
+
+// Printed straight from its window twice, with another patient opened in
+// between: the second print is for the patient open now.
+TEST_F(ApptJobPrint, EveryPrintAsksForThePatientOpenNow)
+{
+    setLines({label(QStringLiteral("cap1.lbl")) + QStringLiteral("    [1]"),
+              label(QStringLiteral("cap2.lbl")) + QStringLiteral("    [2]")});
+    job.PrintLabel();
+    clinic.openPatient = 8;
+    job.PrintLabel();
+
+    EXPECT_EQ(clinic.calls.filter(QStringLiteral("GetAppts")),
+              (QStringList{QStringLiteral("GetAppts 7 90"), QStringLiteral("GetAppts 8 90")}));
+    EXPECT_EQ(printedLabels(), (QStringList{QStringLiteral("cap1.lbl"), QStringLiteral("cap2.lbl")}));
+    EXPECT_EQ(user.shown, QStringList{QStringLiteral("Appointments for Patient8")}) << "one appointment needs no choice";
+    EXPECT_FALSE(job.Busy());
+}
+
+// Type 6 sends the appointments with every fetch: the job takes those
+// already loaded and fetches nothing itself.
+TEST_F(ApptJobPrint, TypeSixUsesTheAppointmentsAlreadyLoaded)
+{
+    clinic.type = 6;
+    clinic.openPatient = 8;
+    setLines({label(QStringLiteral("cap1.lbl")) + QStringLiteral("    [1]"),
+              label(QStringLiteral("cap2.lbl")) + QStringLiteral("    [2]")});
+    job.PrintWithData(); // its own fetch loads them
+    EXPECT_EQ(clinic.log.filter(QStringLiteral("GetData  Fieldtypes")),
+              QStringList{QStringLiteral("GetData  Fieldtypes = 0")});
+    EXPECT_EQ(clinic.calls.filter(QStringLiteral("GetAppts")), QStringList{QStringLiteral("GetAppts 8 90")});
+    EXPECT_EQ(printedLabels(), QStringList{QStringLiteral("cap2.lbl")});
+}
+
+// Without the clinical login nothing has asked for the patient; a label
+// showing the NHS number of the appointments asks for it before printing.
+TEST_F(ApptJobPrint, TheNHSNumberTokenAsksForThePatientWithoutTheLogin)
+{
+    clinic.useLogin = false;
+    setLines({label(QStringLiteral("nhs.lbl")) + QStringLiteral("    [1]")});
+    job.PrintLabel();
+    const QStringList expected{QStringLiteral("Getting Label: ") + host.filePath(QStringLiteral("nhs.lbl")),
+                               QStringLiteral("apJob - getting patient ID"), QStringLiteral("patient ID = 7")};
+    const qsizetype at = clinic.log.indexOf(expected[0]);
+    ASSERT_GE(at, 0) << qPrintable(clinic.log.join('\n'));
+    EXPECT_EQ(clinic.log.mid(at, 1), expected.mid(0, 1));
+    EXPECT_TRUE(clinic.log.mid(at).join('\n').contains(expected.mid(1).join('\n'))) << qPrintable(clinic.log.join('\n'));
+    // Appointment fields only, once the NHS-number bit is dropped: no
+    // second fetch of the patient.
+    EXPECT_FALSE(clinic.log.contains(QStringLiteral("GetData  Fieldtypes = 1")));
+    EXPECT_EQ(printedLabels(), QStringList{QStringLiteral("nhs.lbl")});
+}
+
+TEST_F(ApptJobPrint, AnEmptyListPrintsNothing)
+{
+    job.PrintLabel();
+    EXPECT_TRUE(printedLabels().isEmpty());
+    EXPECT_FALSE(clinic.log.join('\n').contains(QLatin1String("Getting Label")));
+}
+
+} // namespace

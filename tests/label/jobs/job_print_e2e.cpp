@@ -1,0 +1,181 @@
+// Label jobs and appointment jobs printed end to end: stavora-print opens a
+// job file in a program folder whose demonstration bridge serves a patient
+// with five coming appointments; the scripted user ticks some of them; the
+// PDF files the built-in printer writes are read back with pdftotext and
+// pdfinfo to see which label came out, with which appointments.
+#include "print_road.h"
+
+#include "temp_prog_dir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Five appointments on five days, each with its own clinician.
+QList<ExchangeAppointment> fiveAppointments()
+{
+    QList<ExchangeAppointment> list;
+    const char* const clinicians[] = {"Dr One", "Dr Two", "Dr Three", "Dr Four", "Dr Five"};
+    for (int i = 0; i < 5; ++i)
+        list << ExchangeAppointment{QStringLiteral("%1/04/2030").arg(10 + i), QStringLiteral("10:15:00"),
+                                    QLatin1String(clinicians[i]), QStringLiteral("Main")};
+    return list;
+}
+
+class JobPrint : public ::testing::Test {
+protected:
+    void SetUp() override { road.useDemoBridge(fiveAppointments()); }
+
+    // A fixture label copied into the program folder; its path.
+    QString label(const QString& name)
+    {
+        const QString path = road.filePath(name);
+        if (!QFile::exists(path)) {
+            EXPECT_TRUE(QFile::copy(TempProgDir::fixturesDir() + QStringLiteral("/jobs/") + name, path)) << qPrintable(name);
+        }
+        return path;
+    }
+    // An appointment-job line for a fixture label.
+    QString line(const QString& name, int capacity)
+    {
+        return label(name) + QStringLiteral("    [%1]").arg(capacity);
+    }
+    // A job file of these lines and the hot-key line.
+    QString job(const QString& name, const QStringList& lines, const QString& hotKeyLine = QStringLiteral("None"))
+    {
+        QFile f(road.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QString& l : lines + QStringList{hotKeyLine})
+            f.write((l + QStringLiteral("\r\n")).toUtf8());
+        return f.fileName();
+    }
+
+    static QString show(const RoadRun& run)
+    {
+        return run.transcript.join('\n') + QStringLiteral("\n--- log\n") + run.log.join('\n') + QStringLiteral("\n") +
+               run.errors;
+    }
+
+    PrintRoad road;
+};
+
+// Capacities 1, 2 and 3 in that order: the label that prints is the first
+// with room for every ticked appointment, the last when none has. Through
+// the Print command and through the job's hot-key action (from the tray's
+// Print menu) alike.
+TEST_F(JobPrint, AnAppointmentJobPrintsTheFirstLabelWithRoomForTheTickedAppointments)
+{
+    const QString file = job(QStringLiteral("clinic.lba"), {line(QStringLiteral("cap1.lbl"), 1),
+                                                            line(QStringLiteral("cap2.lbl"), 2),
+                                                            line(QStringLiteral("cap3.lbl"), 3)});
+    const struct {
+        const char* tick;
+        bool trayMenu;
+        const char* label;
+        // Each printed document: the slots' texts that must be there.
+        std::vector<std::vector<const char*>> pages;
+    } cases[] = {
+        {"2", false, "cap1", {{"Cap1 label for Smith", "Cap1 slot1 Dr Two"}}},
+        {"1,4", false, "cap2", {{"Cap2 label for Smith", "Cap2 slot1 Dr One", "Cap2 slot2 Dr Four"}}},
+        {"1,2,3", true, "cap3", {{"Cap3 slot1 Dr One", "Cap3 slot2 Dr Two", "Cap3 slot3 Dr Three"}}},
+        {"all", false, "cap3",
+         {{"Cap3 slot1 Dr One", "Cap3 slot2 Dr Two", "Cap3 slot3 Dr Three"}, {"Cap3 slot1 Dr Four", "Cap3 slot2 Dr Five"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tick);
+        QStringList arguments{QStringLiteral("--tick"), QLatin1String(c.tick), file};
+        if (c.trayMenu)
+            arguments.prepend(QStringLiteral("--menu"));
+        const RoadRun run = road.run(arguments);
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(show(run));
+        EXPECT_EQ(run.transcript.filter(QStringLiteral("Appointments for Mrs Jane Smith: ")).size(), 1)
+            << qPrintable(show(run));
+        EXPECT_TRUE(run.logged(QStringLiteral("Printing job")));
+        EXPECT_TRUE(run.logged(QStringLiteral("Getting Label: ") + road.filePath(QLatin1String(c.label) + QStringLiteral(".lbl"))))
+            << qPrintable(show(run));
+
+        ASSERT_EQ(run.printed.size(), c.pages.size()) << qPrintable(show(run));
+        for (size_t i = 0; i < c.pages.size(); ++i) {
+            const QString text = PdfText(run.printed[i]);
+            EXPECT_EQ(PdfPages(run.printed[i]), 1);
+            for (const char* expected : c.pages[i])
+                EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(text);
+            // Only the chosen label, and no appointment it was not given.
+            for (const char* other : {"Cap1", "Cap2", "Cap3"}) {
+                if (QLatin1String(other) != QString::fromLatin1(c.label).replace('c', 'C')) {
+                    EXPECT_FALSE(text.contains(QLatin1String(other))) << other << "\n" << qPrintable(text);
+                }
+            }
+        }
+        if (QLatin1String(c.tick) == QLatin1String("2")) {
+            EXPECT_FALSE(PdfText(run.printed[0]).contains(QLatin1String("Dr One")));
+        }
+    }
+}
+
+// The first label that fits wins, even when a smaller one follows it.
+TEST_F(JobPrint, AnAppointmentJobTakesTheFirstFitNotTheSmallest)
+{
+    const QString file = job(QStringLiteral("big-first.lba"),
+                             {line(QStringLiteral("cap3.lbl"), 3), line(QStringLiteral("cap1.lbl"), 1)},
+                             QStringLiteral("Ctrl+F10"));
+    const RoadRun run = road.run({QStringLiteral("--tick"), QStringLiteral("3"), file});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(show(run));
+    ASSERT_EQ(run.printed.size(), 1) << qPrintable(show(run));
+    const QString text = PdfText(run.printed[0]);
+    EXPECT_TRUE(text.contains(QLatin1String("Cap3 slot1 Dr Three"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QLatin1String("Cap3 slot2"))) << "one appointment fills one slot";
+    EXPECT_FALSE(text.contains(QLatin1String("Cap1")));
+}
+
+TEST_F(JobPrint, CancelInTheChoicePrintsNothing)
+{
+    const QString file = job(QStringLiteral("clinic.lba"), {line(QStringLiteral("cap1.lbl"), 1),
+                                                            line(QStringLiteral("cap3.lbl"), 3)});
+    const RoadRun run = road.run({QStringLiteral("--cancel-choice"), file});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(show(run));
+    EXPECT_TRUE(run.said(QStringLiteral("-> Cancel"))) << qPrintable(show(run));
+    EXPECT_TRUE(run.printed.isEmpty());
+    EXPECT_TRUE(run.logged(QStringLiteral("Printing job")));
+    EXPECT_FALSE(run.log.join('\n').contains(QLatin1String("Getting Label: "))) << qPrintable(show(run));
+}
+
+// A line without its capacity ends the job with the conversion error, once
+// the walk reaches it; nothing is printed and nothing is left busy.
+TEST_F(JobPrint, ABrokenAppointmentLineStopsTheJobWithItsError)
+{
+    const QString file = job(QStringLiteral("broken.lba"), {line(QStringLiteral("cap1.lbl"), 1),
+                                                            label(QStringLiteral("cap3.lbl")) + QStringLiteral(" [3]")});
+    const RoadRun run = road.run({QStringLiteral("--tick"), QStringLiteral("1,2"), file});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(show(run));
+    EXPECT_TRUE(run.printed.isEmpty());
+    EXPECT_TRUE(run.saidStarting(QStringLiteral("Error box"))) << qPrintable(show(run));
+    EXPECT_TRUE(run.log.join('\n').contains(QLatin1String("is not a valid integer value"))) << qPrintable(show(run));
+    EXPECT_TRUE(run.said(QStringLiteral("Busy afterwards: no")));
+}
+
+// A label job prints its labels in list order, each with its own data. A
+// missing label opens empty and prints nothing; a file of no document kind
+// is passed over; the job's own file in its list is not printed again
+// inside itself.
+TEST_F(JobPrint, ALabelJobPrintsItsListInOrderAndSurvivesOddLines)
+{
+    const QString self = road.filePath(QStringLiteral("morning.lbj"));
+    const QString file = job(QStringLiteral("morning.lbj"),
+                             {label(QStringLiteral("name.lbl")), road.filePath(QStringLiteral("gone.lbl")),
+                              road.filePath(QStringLiteral("notes.txt")), self, label(QStringLiteral("date.lbl")),
+                              line(QStringLiteral("cap1.lbl"), 1)});
+    const RoadRun run = road.run({file});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(show(run));
+    ASSERT_EQ(run.printed.size(), 2) << qPrintable(show(run));
+    EXPECT_TRUE(PdfText(run.printed[0]).contains(QLatin1String("Name label Smith, Jane"))) << qPrintable(PdfText(run.printed[0]));
+    EXPECT_TRUE(PdfText(run.printed[1]).contains(QLatin1String("Date label printed"))) << qPrintable(PdfText(run.printed[1]));
+    EXPECT_TRUE(run.logged(QStringLiteral("Job already printing: ") + self)) << qPrintable(show(run));
+    // Each label asked for the patient itself.
+    EXPECT_EQ(run.loggedCount(QStringLiteral("Getdata - getting patient ID")), 3) << qPrintable(show(run));
+    EXPECT_FALSE(run.transcript.join('\n').contains(QLatin1String("Appointments for"))) << "a label job chooses nothing";
+}
+
+} // namespace

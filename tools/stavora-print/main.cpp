@@ -1,0 +1,206 @@
+// stavora-print: the printing road of the program, headless.
+//
+// In a program folder (settings, printer set-ups, pictures, the emulator's
+// exchange file) it binds the registered clinical bridge and logs in as the
+// main window does, opens a label file, and prints it as the Print command
+// does (or previews it, or runs its hot-key action). Every dialog is
+// answered from the command line and written to standard output; the
+// built-in PDF printer is the only printer. At the end it lists the PDF
+// files printed and the event log's new lines in plain text:
+//
+//   Label Count: How many labels do you want to print? -> 1
+//   Printed: /tmp/pdf/20240131-142501-000001 appt.pdf
+//   --- Event log ---
+//   31/01/2024 14:25:01 - Printing Label
+//
+// Exit code: 0 when the road ran, 1 when the document could not be opened,
+// 2 for a usage error.
+#include "app/core/clinical.h"
+#include "app/core/errors.h"
+#include "app/core/eventlog.h"
+#include "app/core/login.h"
+#include "app/core/printshell.h"
+#include "app/core/settings.h"
+#include "label/document/mdilabel.h"
+#include "label/fields.h"
+#include "label/printing/labelprinting.h"
+#include "label/printing/printstate.h"
+#include "lib1/utils.h"
+#include "platform/desktop/memory_desktop.h"
+#include "platform/printing/pdf_printer.h"
+#include "platform/printing/printer.h"
+#include "platform/printing/printer_setup_file.h"
+
+#include "documents.h"
+#include "headlesshost.h"
+#include "options.h"
+#include "scriptedui.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSet>
+
+#include <cstdio>
+
+namespace {
+
+QSet<QString> pdfFiles(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    return QSet<QString>(names.begin(), names.end());
+}
+
+QString errorText(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return own->className() + QStringLiteral(": ") + own->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// The program in front of the desktop, for the hot-key scope.
+void installForeground(const QString& programPath)
+{
+    auto desktop = std::make_unique<MemoryDesktop>();
+    constexpr ProcessId process = 4242;
+    desktop->addProcess(process, programPath);
+    desktop->setForegroundWindow(desktop->addWindow(QStringLiteral("Foreground program"), {}, process));
+    Desktop::setInstance(std::move(desktop));
+}
+
+int run(const PrintToolOptions& options)
+{
+    EventLog log(options.progDir);
+    // The program starts every run with a log; this tool adds to the one
+    // there is, or begins one.
+    if (!QFileInfo::exists(log.LogPath())) {
+        try {
+            log.Clear();
+        } catch (const std::exception& error) {
+            std::fputs(qPrintable(QStringLiteral("stavora-print: no event log: %1\n").arg(errorText(error))), stderr);
+        }
+    }
+    const int logLinesBefore = int(log.ReadLines().size());
+
+    ScriptedUser user(options);
+    ErrorReporter errors(&log, &user);
+    Settings settings(options.progDir, log, &user);
+    try {
+        settings.LoadSettings();
+    } catch (const std::exception& error) {
+        errors.ReportException(error);
+    }
+    if (options.foreground)
+        installForeground(*options.foreground);
+
+    // Binding and login as the splash window and the main window do them.
+    ClinicalSession session(log, errors);
+    session.setSettings(&settings);
+    Tlogindlg loginDialog(session, options.progDir + QStringLiteral("Stavora.ini"), &user, &errors, &user);
+    session.setLoginDialog(&loginDialog);
+    try {
+        session.SplashBind();
+    } catch (const std::exception& error) {
+        errors.ShowStartupError(error);
+    }
+    session.BindAtStartup();
+    session.StartupLogin(options.loginArguments);
+    try {
+        session.OnActivate(getprogVersion(QCoreApplication::applicationFilePath()));
+    } catch (const std::exception& error) {
+        errors.HandleApplicationException(error);
+    }
+
+    PrinterOptions printerOptions;
+    printerOptions.systemPrinters = false;
+    printerOptions.pdfFolder = options.pdfFolder;
+    Printer printer(printerOptions);
+    PrinterSetup setup(printer);
+    const QString pdfFolder = printer.PdfFolder();
+    const QSet<QString> before = pdfFiles(pdfFolder);
+
+    PrintState state;
+    ShellPrintHost printHost(session, settings, errors, log);
+    ShellFieldHost fieldHost(state, settings, session, log);
+    FieldEngine fields(fieldHost);
+    LabelPrinting printing(state, printHost, user, fields);
+    HeadlessLabelHost host(options.progDir, setup, log);
+
+    int exitCode = 0;
+    std::unique_ptr<TMDILabel> window;
+    try {
+        window = OpenDocument(host, host, options.document);
+    } catch (const std::exception& error) {
+        ScriptedUser::say(QStringLiteral("Cannot open %1: %2").arg(options.document, errorText(error)));
+        exitCode = 1;
+    }
+    if (window) {
+        window->SetPrinting(&printing);
+        if (options.pressAgain)
+            user.setPressAgain([w = window.get()] { w->DoHotKey(TMDILabel::FromHotkey); });
+        try {
+            switch (options.action) {
+            case PrintToolOptions::Action::Print:
+                // The Print command: labels print with their data, jobs as jobs.
+                if (window->Kind() == 0)
+                    window->PrintWithData();
+                else
+                    window->PrintLabel();
+                break;
+            case PrintToolOptions::Action::Preview:
+                window->PreviewLabel();
+                break;
+            case PrintToolOptions::Action::Hotkey:
+                window->DoHotKey(TMDILabel::FromHotkey);
+                break;
+            case PrintToolOptions::Action::Menu:
+                window->DoHotKey(TMDILabel::FromMenuItem);
+                break;
+            }
+        } catch (const std::exception& error) {
+            // What the main window's command would hand to the application's handler.
+            errors.HandleApplicationException(error);
+        }
+        ScriptedUser::say(QStringLiteral("Busy afterwards: %1").arg(window->Busy() ? "yes" : "no"));
+    }
+
+    QStringList printed = QList<QString>(pdfFiles(pdfFolder).subtract(before).values());
+    printed.sort();
+    for (const QString& name : printed)
+        ScriptedUser::say(QStringLiteral("Printed: ") + QDir(pdfFolder).filePath(name));
+
+    window.reset();
+    session.Terminate();
+
+    std::fputs("--- Event log ---\n", stdout);
+    const QStringList lines = log.ReadLines();
+    for (int i = logLinesBefore; i < lines.size(); ++i)
+        std::fputs(qPrintable(lines[i] + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Headless: labels are drawn into pictures and PDF files only.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        std::fputs(qPrintable(PrintToolUsage()), stdout);
+        return 0;
+    }
+    QString error;
+    const std::optional<PrintToolOptions> options
+        = ParsePrintToolOptions(arguments, QCoreApplication::applicationDirPath(), error);
+    if (!options) {
+        std::fputs(qPrintable(QStringLiteral("stavora-print: %1\n\n").arg(error) + PrintToolUsage()), stderr);
+        return 2;
+    }
+    return run(*options);
+}

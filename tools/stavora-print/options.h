@@ -1,0 +1,31 @@
+#pragma once
+// The command line of stavora-print.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct PrintToolOptions {
+    QString progDir;      // with a trailing slash
+    QString pdfFolder;    // empty: the PDF printer's default
+    QString document;     // the label (or job) file
+    QString previewImage; // set: preview into this picture instead of printing
+    bool previewPrint = false;
+    enum class Action { Print, Preview, Hotkey, Menu } action = Action::Print;
+    std::optional<QString> foreground; // the program in front, for the hot-key scope
+    bool pressAgain = false;
+    QList<int> counts;          // Label Count answers in turn; the last repeats
+    QString tick = QStringLiteral("keep"); // keep, all, none, or positions "1,3"
+    bool cancelChoice = false;
+    QStringList prompts;        // Select Prompt value answers in turn
+    bool yes = false;           // answer to Yes/No questions
+    QStringList loginArguments; // alias, user, password
+};
+
+// Reads the arguments (without the program's own name). On a usage error
+// returns nothing and sets error.
+std::optional<PrintToolOptions> ParsePrintToolOptions(const QStringList& arguments, const QString& programFolder,
+                                                      QString& error);
+
+QString PrintToolUsage();

@@ -1,0 +1,173 @@
+#include "scriptedui.h"
+
+#include "label/printing/printdialogs.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+ScriptedUser::ScriptedUser(const PrintToolOptions& options) : options_(options) {}
+
+void ScriptedUser::say(const QString& line)
+{
+    QString shown = line;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("|")).replace(QLatin1Char('\r'), QLatin1Char('|'))
+        .replace(QLatin1Char('\n'), QLatin1Char('|'));
+    std::fputs(qPrintable(shown + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+void ScriptedUser::pressAgainOnce()
+{
+    if (!pressAgain_)
+        return;
+    const std::function<void()> press = std::move(pressAgain_);
+    pressAgain_ = nullptr;
+    say(QStringLiteral("Hot key pressed again"));
+    press();
+}
+
+void ScriptedUser::ExecuteLabelCount(TLabelcountform& dialog)
+{
+    pressAgainOnce();
+    if (!options_.counts.isEmpty())
+        dialog.SetValue(options_.counts.value(countsAsked_, options_.counts.last()));
+    ++countsAsked_;
+    say(QStringLiteral("%1: %2 -> %3").arg(TLabelcountform::Caption(), TLabelcountform::Prompt()).arg(dialog.Value()));
+}
+
+bool ScriptedUser::ExecuteMultiApp(TMultiappfrm& dialog)
+{
+    QStringList shown;
+    for (int i = 0; i < dialog.Count(); ++i)
+        shown << (dialog.Checked(i) ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + dialog.Line(i);
+    say(QStringLiteral("%1: %2").arg(dialog.Caption(), shown.join(QStringLiteral(" ; "))));
+
+    const QString tick = options_.tick.trimmed();
+    if (tick.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
+        dialog.TickAll();
+    } else if (tick.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) {
+        dialog.ClearAll();
+    } else if (tick.compare(QLatin1String("keep"), Qt::CaseInsensitive) != 0) {
+        dialog.ClearAll();
+        for (const QString& part : tick.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            dialog.SetChecked(part.trimmed().toInt() - 1, true);
+    }
+    if (options_.cancelChoice) {
+        say(QStringLiteral("-> Cancel"));
+        return false;
+    }
+    QStringList ticked;
+    for (int i = 0; i < dialog.Count(); ++i)
+        if (dialog.Checked(i))
+            ticked << QString::number(i + 1);
+    say(QStringLiteral("-> OK with %1 ticked").arg(ticked.isEmpty() ? QStringLiteral("none") : ticked.join(',')));
+    return true;
+}
+
+void ScriptedUser::ExecutePreview(TPreviewfrm& dialog)
+{
+    ++previewsShown_;
+    say(QStringLiteral("%1: picture %2x%3, window %4x%5")
+            .arg(TPreviewfrm::Caption())
+            .arg(dialog.PictureWidth())
+            .arg(dialog.PictureHeight())
+            .arg(dialog.ClientWidth())
+            .arg(dialog.ClientHeight()));
+    if (!options_.previewImage.isEmpty()) {
+        // One picture per preview: a second one gets a number.
+        QString file = options_.previewImage;
+        if (previewsShown_ > 1) {
+            const int dot = file.lastIndexOf(QLatin1Char('.'));
+            file.insert(dot > file.lastIndexOf(QLatin1Char('/')) ? dot : file.size(), QString::number(previewsShown_));
+        }
+        if (dialog.Picture().Image().save(file))
+            say(QStringLiteral("Preview saved: ") + QDir::toNativeSeparators(file));
+        else
+            say(QStringLiteral("Preview could not be saved: ") + file);
+    }
+    pressAgainOnce();
+    if (options_.previewPrint) {
+        say(QStringLiteral("Preview: Print clicked"));
+        dialog.PrintButtonClick();
+    }
+}
+
+void ScriptedUser::ShowWarning(const QString& message)
+{
+    say(QStringLiteral("Warning: ") + message);
+}
+
+bool ScriptedUser::AskErrorYesNo(const QString& message)
+{
+    say(QStringLiteral("Error question: %1 -> %2").arg(message, options_.yes ? "Yes" : "No"));
+    return options_.yes;
+}
+
+void ScriptedUser::ShowTopMostMessage(const QString& message)
+{
+    say(QStringLiteral("Information: ") + message);
+}
+
+void ScriptedUser::Beep()
+{
+    say(QStringLiteral("Beep"));
+}
+
+void ScriptedUser::BringApplicationToFront()
+{
+    say(QStringLiteral("Program brought to the front"));
+}
+
+bool ScriptedUser::ConfirmYesNo(const QString& message)
+{
+    say(QStringLiteral("Question: %1 -> %2").arg(message, options_.yes ? "Yes" : "No"));
+    return options_.yes;
+}
+
+void ScriptedUser::ShowInformation(const QString& message)
+{
+    say(QStringLiteral("Information: ") + message);
+}
+
+int ScriptedUser::SelectPromptValue(const QStringList& values)
+{
+    const QString answer = options_.prompts.value(promptsAsked_++);
+    int chosen = -1;
+    if (answer.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const int n = answer.mid(1).toInt(&ok);
+        chosen = ok && n >= 1 && n <= values.size() ? n - 1 : -1;
+    } else if (answer != QLatin1String("-")) {
+        for (int i = 0; i < values.size() && chosen < 0; ++i)
+            if (values[i].compare(answer, Qt::CaseInsensitive) == 0)
+                chosen = i;
+    }
+    say(QStringLiteral("Select Prompt value: %1 -> %2")
+            .arg(values.join(QStringLiteral(" ; ")), chosen < 0 ? QStringLiteral("closed") : values[chosen]));
+    return chosen;
+}
+
+void ScriptedUser::ShowErrorBox(const QString& caption, const QString& message)
+{
+    say(QStringLiteral("Error box (%1): %2").arg(caption, message));
+}
+
+void ScriptedUser::ShowMessage(const QString& message)
+{
+    say(QStringLiteral("Message: ") + message);
+}
+
+bool ScriptedUser::Execute(LoginFields& fields, LoginPage page, bool focusUser)
+{
+    Q_UNUSED(focusUser);
+    ++loginsShown_;
+    const bool ok = loginsShown_ == 1;
+    if (ok) {
+        fields.user = options_.loginArguments.value(1, fields.user);
+        fields.pw = options_.loginArguments.value(2, fields.pw);
+        fields.RememberPassword = false;
+    }
+    say(QStringLiteral("Login dialog (page %1) -> %2").arg(int(page)).arg(ok ? "OK" : "Cancel"));
+    return ok;
+}
