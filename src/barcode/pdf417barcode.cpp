@@ -1,6 +1,9 @@
 #include "barcode/pdf417barcode.h"
 
+#include <QPainter>
+
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -152,38 +155,62 @@ void TStPDF417Barcode::EncodeSymbol()
     encoder_ = next;
 }
 
-void TStPDF417Barcode::DrawPattern(const int* widths, int count, int x, int y, int h)
+namespace {
+
+// Appends the bars of a bar-space width list (starting with a bar) drawn from
+// x with modules of bw pixels.
+void AddPatternBars(std::vector<QRect>& bars, const int* widths, int count, int x, int y, int bw, int h)
 {
-    Canvas& cv = SymbolCanvas();
-    const int bw = BarWidth();
     for (int i = 0; i < count; ++i) {
         const int w = widths[i] * bw;
         if (i % 2 == 0)
-            cv.FillRect(Rect(x, y, x + w, y + h));
+            bars.emplace_back(x, y, w, h);
         x += w;
     }
 }
 
-void TStPDF417Barcode::DrawCodeword(std::uint32_t pattern, int x, int y, int h)
+// Appends the bars of a 17-module codeword pattern drawn from x: adjacent
+// dark modules make one bar.
+void AddCodewordBars(std::vector<QRect>& bars, std::uint32_t pattern, int x, int y, int bw, int h)
 {
-    // Adjacent dark modules make one bar: one fill each.
-    Canvas& cv = SymbolCanvas();
-    const int bw = BarWidth();
-    int bit = kModules - 1;
-    while (bit >= 0) {
-        if (!((pattern >> bit) & 1u)) {
-            --bit;
-            continue;
-        }
-        int run = 0;
-        while (bit >= 0 && ((pattern >> bit) & 1u)) {
-            ++run;
-            --bit;
-        }
-        const int left = x + (kModules - 1 - bit - run) * bw;
-        cv.FillRect(Rect(left, y, left + run * bw, y + h));
+    // The pattern's leftmost module at the top bit of a 32-bit word, so runs
+    // are counted with leading-bit counts.
+    std::uint32_t bits = pattern << (32 - kModules);
+    int module = 0;
+    while (bits != 0) {
+        const int space = std::countl_zero(bits);
+        bits <<= space;
+        const int run = std::countl_one(bits);
+        bits = run < 32 ? bits << run : 0;
+        module += space;
+        bars.emplace_back(x + module * bw, y, run * bw, h);
+        module += run;
     }
 }
+
+// Fills the bars with the canvas's brush. A solid brush fills them all in one
+// call on the painter, the same pixels as a FillRect each at a fraction of
+// the cost; any other brush goes the FillRect way.
+void FillBars(Canvas& cv, const std::vector<QRect>& bars)
+{
+    if (bars.empty())
+        return;
+    if (cv.brush().Style() != Brush::bsSolid) {
+        for (const QRect& r : bars)
+            cv.FillRect(Rect::FromQRect(r));
+        return;
+    }
+    QPainter* p = cv.Painter();
+    if (!p)
+        return;
+    p->save();
+    p->setPen(Qt::NoPen);
+    p->setBrush(cv.brush().Color());
+    p->drawRects(bars.data(), int(bars.size()));
+    p->restore();
+}
+
+} // namespace
 
 void TStPDF417Barcode::PaintSymbol()
 {
@@ -202,24 +229,28 @@ void TStPDF417Barcode::PaintSymbol()
     if (h <= 0 || bw <= 0)
         return; // no room for a row or a module: background only
     const int step = kModules * bw;
-    // Start and stop patterns are the same in every row: one bar for all rows.
+    // The start and stop patterns are the same in every row: one bar for all
+    // rows. Then the codewords row by row.
     const int stopX = rect.Left + (c + (truncated_ ? 2 : 3)) * step;
-    DrawPattern(pdf417::kStartPattern, 8, rect.Left, rect.Top, r * h);
+    std::vector<QRect> bars;
+    bars.reserve(std::size_t(r) * std::size_t(c + 2) * 4 + 9);
+    AddPatternBars(bars, pdf417::kStartPattern, 8, rect.Left, rect.Top, bw, r * h);
     if (truncated_)
-        DrawPattern(pdf417::kTruncatedStopPattern, 1, stopX, rect.Top, r * h);
+        AddPatternBars(bars, pdf417::kTruncatedStopPattern, 1, stopX, rect.Top, bw, r * h);
     else
-        DrawPattern(pdf417::kStopPattern, 9, stopX, rect.Top, r * h);
+        AddPatternBars(bars, pdf417::kStopPattern, 9, stopX, rect.Top, bw, r * h);
 
     const auto& cw = encoder_.Codewords();
     int index = 0;
     for (int i = 0; i < r; ++i) {
         const int y = rect.Top + i * h;
         int x = rect.Left + step;
-        DrawCodeword(CodewordPattern(i, pdf417::LeftRowIndicator(i, r, c, level)), x, y, h);
+        AddCodewordBars(bars, CodewordPattern(i, pdf417::LeftRowIndicator(i, r, c, level)), x, y, bw, h);
         x += step;
         for (int j = 0; j < c; ++j, x += step)
-            DrawCodeword(CodewordPattern(i, cw[index++]), x, y, h);
+            AddCodewordBars(bars, CodewordPattern(i, cw[index++]), x, y, bw, h);
         if (!truncated_)
-            DrawCodeword(CodewordPattern(i, pdf417::RightRowIndicator(i, r, c, level)), x, y, h);
+            AddCodewordBars(bars, CodewordPattern(i, pdf417::RightRowIndicator(i, r, c, level)), x, y, bw, h);
     }
+    FillBars(SymbolCanvas(), bars);
 }

@@ -105,8 +105,6 @@ protected:
     void PaintSymbol() override;
 
 private:
-    void DrawPattern(const int* widths, int count, int x, int y, int h);
-    void DrawCodeword(std::uint32_t pattern, int x, int y, int h);
 
     bool truncated_ = false;
     TStPDF417Encoder encoder_;

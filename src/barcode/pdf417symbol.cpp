@@ -2,6 +2,7 @@
 
 #include "barcode/st2derror.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -105,21 +106,68 @@ const std::vector<int>& GeneratorCoefficients(int eccCount)
     return other;
 }
 
+// Built twice on x86-64, once for AVX2 (chosen when the processor has it):
+// besides the wider multiply, the AVX form does not stall on the upper
+// register halves that Qt's own AVX drawing code leaves dirty, which made
+// the plain SSE loop four times slower right after a paint.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target_clones("avx2", "default")))
+#endif
 void ComputeECC(const int* data, int n, int eccCount, int* ecc)
 {
-    const std::vector<int>& g = GeneratorCoefficients(eccCount);
-    // Division of data(x) * x^k by g(x) in a shift register; rem[j] holds the
-    // coefficient of x^j of the running remainder.
-    std::vector<int> rem(eccCount, 0);
+    if (eccCount <= 0)
+        return;
+    const int k = eccCount;
+    const std::vector<int>& g = GeneratorCoefficients(k);
+    // Division of data(x) * x^k by g(x) in a shift register, with the
+    // generator negated: each step the register moves up one place, its top
+    // leaves, and it takes t times the generator, t being the data codeword
+    // plus the top that left.
+    //
+    // Two things keep the step a plain multiply-add loop that the compiler
+    // vectorises. The register is left unreduced: place j is then a sum of
+    // j + 1 products below 929^2, under 2^29 for the 512 check codewords of
+    // level 8, so 32 bits hold it and only t needs reducing. And it does not
+    // move in memory: place j lives at (j + offset) mod k and a step lowers
+    // the offset, so the generator is read from a doubled copy at a shifted
+    // start instead (moving the register would make every load straddle the
+    // stores of the step before).
+    constexpr std::uint32_t m = kModulus;
+    constexpr int kMaxECC = 512;
+    // Past level 8's count the sums could pass 32 bits: reduce every step.
+    const bool reduceEachStep = k > kMaxECC;
+    std::array<std::uint32_t, 3 * kMaxECC> local;
+    std::vector<std::uint32_t> heap;
+    std::uint32_t* gen2 = local.data(); // the negated generator, twice
+    if (reduceEachStep) {
+        heap.resize(3 * std::size_t(k));
+        gen2 = heap.data();
+    }
+    std::uint32_t* reg = gen2 + 2 * k;
+    for (int j = 0; j < k; ++j) {
+        gen2[j] = gen2[j + k] = std::uint32_t((kModulus - g[std::size_t(j)]) % kModulus);
+        reg[j] = 0;
+    }
+    int offset = 0; // where place 0 lives
     for (int i = 0; i < n; ++i) {
-        const int t = (data[i] + rem[eccCount - 1]) % kModulus;
-        for (int j = eccCount - 1; j >= 1; --j)
-            rem[j] = (rem[j - 1] + kModulus - t * g[j] % kModulus) % kModulus;
-        rem[0] = (kModulus - t * g[0] % kModulus) % kModulus;
+        const int top = offset == 0 ? k - 1 : offset - 1; // place k - 1
+        const std::uint32_t t = (std::uint32_t(data[i]) + reg[top] % m) % m;
+        offset = top; // the top's slot becomes place 0
+        reg[offset] = 0;
+        const std::uint32_t* gen = gen2 + (k - offset); // gen[p] is the coefficient of the place at p
+        if (reduceEachStep) {
+            for (int p = 0; p < k; ++p)
+                reg[p] = (reg[p] + t * gen[p]) % m;
+        } else {
+            for (int p = 0; p < k; ++p)
+                reg[p] += t * gen[p];
+        }
     }
     // The check codewords are the negated remainder, highest order first.
-    for (int j = 0; j < eccCount; ++j)
-        ecc[j] = (kModulus - rem[eccCount - 1 - j]) % kModulus;
+    for (int j = 0; j < k; ++j) {
+        const std::uint32_t place = reg[(k - 1 - j + offset) % k];
+        ecc[j] = int((m - place % m) % m);
+    }
 }
 
 int LeftRowIndicator(int row, int rows, int columns, int level)

@@ -109,8 +109,10 @@ void TStCustom2DBarcode::Compose(::Bitmap& into, int w, int h)
     cv.brush().SetColor(color_);
 
     cv.SetFont(font_);
-    const int textHeight = cv.TextHeight(QStringLiteral("Yg0"));
-    const int captionWidth = cv.TextWidth(caption_);
+    // Without a caption its place and bands are not used: no font to measure.
+    const bool hasCaption = !caption_.isEmpty();
+    const int textHeight = hasCaption ? cv.TextHeight(QStringLiteral("Yg0")) : 0;
+    const int captionWidth = hasCaption ? cv.TextWidth(caption_) : 0;
 
     int x = 0;
     switch (alignment_) {

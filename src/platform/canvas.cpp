@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -57,6 +58,14 @@ void fillFrame(QPainter* p, const QRect& outer, int thickness, const QColor& col
     p->fillRect(QRect(l, t + h - thickness, w, thickness), color);
     p->fillRect(QRect(l, t + thickness, thickness, h - 2 * thickness), color);
     p->fillRect(QRect(l + w - thickness, t + thickness, thickness, h - 2 * thickness), color);
+}
+
+// Whether a transform moves by whole pixels only (or not at all).
+bool isWholePixelShift(const QTransform& t)
+{
+    if (t.type() > QTransform::TxTranslate)
+        return false;
+    return t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
 }
 
 QImage opaqueRgb32(const QImage& image)
@@ -191,7 +200,12 @@ void Canvas::fillArea(QPainter* p, const QRect& r, const Brush& b) const
 {
     if (b.Style() == Brush::bsClear || r.isEmpty())
         return;
-    p->fillRect(r, toQBrush(b));
+    // A solid fill needs no brush object: the colour overload fills the same
+    // pixels without allocating one per call (barcodes fill thousands).
+    if (b.Style() == Brush::bsSolid)
+        p->fillRect(r, b.Color());
+    else
+        p->fillRect(r, toQBrush(b));
 }
 
 void Canvas::FillRect(const Rect& r)
@@ -442,6 +456,18 @@ void Canvas::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, 
     }
     const QImage src = opaqueRgb32(image);
     const QRect destRect(xDest, yDest, destWidth, destHeight);
+
+    // An unscaled, unmirrored copy of an area inside the picture is a plain
+    // block copy: no sampling, and the painter clips it. Only under a whole-
+    // pixel translation, where the copy lands on device pixels one for one
+    // just as the sampled picture would. (A picture taken of an image while
+    // it is painted on is a copy of its own, so source and target never
+    // share pixels.)
+    if (destWidth == srcWidth && destHeight == srcHeight && !mirrorX && !mirrorY &&
+        src.rect().contains(QRect(xSrc, ySrc, srcWidth, srcHeight)) && isWholePixelShift(p->worldTransform())) {
+        p->drawImage(QPoint(xDest, yDest), src, QRect(xSrc, ySrc, srcWidth, srcHeight));
+        return;
+    }
 
     // Only the part of the destination that can show is sampled, so a huge
     // stretch costs no more than the device's own size.

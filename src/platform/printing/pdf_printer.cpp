@@ -1,17 +1,15 @@
 #include "platform/printing/pdf_printer.h"
 
-#include "platform/canvas.h"
+#include "platform/printing/recorded_job.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPicture>
 #include <QTemporaryFile>
 #include <atomic>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -24,37 +22,11 @@ QPageLayout layoutFor(const PrinterSettings& s)
                        QMarginsF(0, 0, 0, 0));
 }
 
-// Records one page in printer dots. A picture reports the screen's resolution
-// of its own accord; the canvas must see the printer's.
-class PageRecorder : public QPicture {
-public:
-    explicit PageRecorder(const PageMetrics& m) : m_(m) {}
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth: return m_.pageWidth;
-        case PdmHeight: return m_.pageHeight;
-        case PdmWidthMM: return int(std::lround(m_.pageWidth * 25.4 / m_.dpiX));
-        case PdmHeightMM: return int(std::lround(m_.pageHeight * 25.4 / m_.dpiY));
-        case PdmDpiX:
-        case PdmPhysicalDpiX: return m_.dpiX;
-        case PdmDpiY:
-        case PdmPhysicalDpiY: return m_.dpiY;
-        default: return QPicture::metric(metric);
-        }
-    }
-
-private:
-    PageMetrics m_;
-};
-
-class PdfPrintJob : public PrintJob {
+class PdfPrintJob : public RecordedPrintJob {
 public:
     PdfPrintJob(const QString& folder, const PrinterSettings& settings, const PageMetrics& metrics,
                 const QString& title)
-        : folder_(folder), settings_(settings), metrics_(metrics), title_(title), recorder_(metrics),
+        : RecordedPrintJob(metrics), folder_(folder), settings_(settings), title_(title),
           temp_(QDir(folder).filePath(QStringLiteral(".stavora-job-XXXXXX.part")))
     {
         if (!QDir().mkpath(folder_))
@@ -62,80 +34,39 @@ public:
         if (!temp_.open())
             throw EInOutError(
                 QStringLiteral("Cannot write in the PDF folder \"%1\": %2").arg(folder_, temp_.errorString()));
-        canvas_ = std::make_unique<Canvas>(&recorder_);
-        canvas_->SetPhysicalSize(QSize(metrics_.physicalWidth, metrics_.physicalHeight));
-    }
-
-    Canvas& canvas() override { return *canvas_; }
-
-    void NewPage() override { closePage(); }
-
-    void Finish() override
-    {
-        closePage();
-        writePdf();
-        publish();
-    }
-
-    void Abort() noexcept override
-    {
-        canvas_->Release();
-        pages_.clear();
-        temp_.close(); // removed with the job
     }
 
     QString OutputFile() const override { return output_; }
 
-private:
-    // Ends the page being recorded; the canvas begins the next one at its
-    // next drawing call, with its tools as they were.
-    void closePage()
+protected:
+    void deliver() override
     {
-        canvas_->Release();
-        pages_.emplace_back(recorder_.data(), qsizetype(recorder_.size()));
-        recorder_.setData(nullptr, 0);
+        writePdf();
+        publish();
     }
 
+    void discard() noexcept override
+    {
+        temp_.close(); // removed with the job
+    }
+
+private:
     void writePdf()
     {
-        // A picture played on a device of another resolution is scaled by
-        // the ratio of the two; played at its own resolution it is not, and
-        // our scale alone maps printer dots onto the page.
-        const int pictureDpi = QPicture().logicalDpiX();
+        // At a picture's own resolution the writer leaves the pages
+        // unscaled: the playing alone maps printer dots onto the page.
         QPdfWriter writer(&temp_);
-        writer.setResolution(pictureDpi);
+        writer.setResolution(pictureDpi());
         writer.setPageLayout(layoutFor(settings_));
         writer.setTitle(title_);
         writer.setCreator(QStringLiteral("Stavora"));
         QPainter painter;
         if (!painter.begin(&writer))
             throw EInOutError(QStringLiteral("Cannot write the PDF file in \"%1\"").arg(folder_));
-        const double sx = double(pictureDpi) / metrics_.dpiX;
-        const double sy = double(pictureDpi) / metrics_.dpiY;
-        bool first = true;
-        auto emitPage = [&](const QByteArray& page) {
-            if (!first)
-                writer.newPage();
-            first = false;
-            if (page.isEmpty())
-                return; // a page nothing was drawn on is still a page
-            QPicture picture;
-            picture.setData(page.constData(), uint(page.size()));
-            painter.save();
-            painter.scale(sx, sy);
-            picture.play(&painter);
-            painter.restore();
-        };
-        const int copies = settings_.copies;
-        if (settings_.collate) {
-            for (int c = 0; c < copies; ++c)
-                for (const QByteArray& page : pages_)
-                    emitPage(page);
-        } else {
-            for (const QByteArray& page : pages_)
-                for (int c = 0; c < copies; ++c)
-                    emitPage(page);
-        }
+        playPages(painter, settings_.copies, settings_.collate, [&] {
+            writer.newPage();
+            return true;
+        });
         painter.end();
         if (!temp_.flush() || temp_.error() != QFileDevice::NoError)
             throw EInOutError(
@@ -163,12 +94,8 @@ private:
 
     QString folder_;
     PrinterSettings settings_;
-    PageMetrics metrics_;
     QString title_;
-    PageRecorder recorder_;
     QTemporaryFile temp_;
-    std::unique_ptr<Canvas> canvas_;
-    std::vector<QByteArray> pages_;
     QString output_;
 };
 

@@ -1,13 +1,11 @@
 #include "platform/printing/system_printer.h"
 
-#include "platform/canvas.h"
+#include "platform/printing/recorded_job.h"
 
 #include <QPageLayout>
 #include <QPainter>
-#include <QPicture>
 #include <QPrinter>
 
-#include <cmath>
 #include <dlfcn.h>
 #include <vector>
 
@@ -60,112 +58,38 @@ QString cupsRefusal()
     return refusal;
 }
 
-// Records one page in printer dots. A picture reports the screen's resolution
-// of its own accord; the canvas must see the printer's.
-class PageRecorder : public QPicture {
-public:
-    explicit PageRecorder(const PageMetrics& m) : m_(m) {}
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth: return m_.pageWidth;
-        case PdmHeight: return m_.pageHeight;
-        case PdmWidthMM: return int(std::lround(m_.pageWidth * 25.4 / m_.dpiX));
-        case PdmHeightMM: return int(std::lround(m_.pageHeight * 25.4 / m_.dpiY));
-        case PdmDpiX:
-        case PdmPhysicalDpiX: return m_.dpiX;
-        case PdmDpiY:
-        case PdmPhysicalDpiY: return m_.dpiY;
-        default: return QPicture::metric(metric);
-        }
-    }
-
-private:
-    PageMetrics m_;
-};
-
 // The pages are recorded and go to the queue only when the document is
 // finished: Qt's CUPS printing sends whatever was painted once painting ends
 // and cannot abort, and an aborted document must never print.
-class SystemPrintJob : public PrintJob {
+class SystemPrintJob : public RecordedPrintJob {
 public:
     SystemPrintJob(const QPrinterInfo& info, const PrinterSettings& settings, const PageMetrics& metrics,
                    const QString& title)
-        : info_(info), settings_(settings), metrics_(metrics), title_(title), recorder_(metrics)
+        : RecordedPrintJob(metrics), info_(info), settings_(settings), title_(title)
     {
         // A queue removed since the list was read cannot start a document.
         if (QPrinterInfo::printerInfo(info_.printerName()).isNull())
             throw EPrinter(QStringLiteral("Cannot start printing on \"%1\"").arg(info_.printerName()));
-        canvas_ = std::make_unique<Canvas>(&recorder_);
-        canvas_->SetPhysicalSize(QSize(metrics_.physicalWidth, metrics_.physicalHeight));
     }
 
-    Canvas& canvas() override { return *canvas_; }
-
-    void NewPage() override { closePage(); }
-
-    void Finish() override
-    {
-        closePage();
-        send();
-    }
-
-    void Abort() noexcept override
-    {
-        canvas_->Release();
-        pages_.clear();
-    }
-
-private:
-    // Ends the page being recorded; the canvas begins the next one at its
-    // next drawing call, with its tools as they were.
-    void closePage()
-    {
-        canvas_->Release();
-        pages_.emplace_back(recorder_.data(), qsizetype(recorder_.size()));
-        recorder_.setData(nullptr, 0);
-    }
-
-    void send()
+protected:
+    void deliver() override
     {
         const QString name = info_.printerName();
         QPrinter printer(info_, QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::NativeFormat);
         configure(printer, settings_);
         printer.setDocName(title_);
-        // The pages were recorded in printer dots; played on a device, a
-        // picture grows by the device's resolution over a picture's own, and
-        // our scale takes that back. The device stays at the printer's
-        // resolution: Qt puts the printable area's corner on a whole device
-        // pixel, which must be the printer dot the page metrics promised.
-        const int pictureDpi = QPicture().logicalDpiX();
+        // The device stays at the printer's resolution: Qt puts the printable
+        // area's corner on a whole device pixel, which must be the printer dot
+        // the page metrics promised.
         QPainter painter;
         if (!painter.begin(&printer))
             throw EPrinter(QStringLiteral("Cannot start printing on \"%1\"").arg(name));
-        const double sx = double(pictureDpi) / metrics_.dpiX;
-        const double sy = double(pictureDpi) / metrics_.dpiY;
-        bool first = true;
-        bool pageStarted = true;
-        for (const QByteArray& page : pages_) {
-            if (!first)
-                pageStarted = printer.newPage();
-            first = false;
-            if (!pageStarted)
-                break;
-            if (page.isEmpty())
-                continue; // a page nothing was drawn on is still a page
-            QPicture picture;
-            picture.setData(page.constData(), uint(page.size()));
-            painter.save();
-            painter.scale(sx, sy);
-            picture.play(&painter);
-            painter.restore();
-        }
         // Copies and collation are the queue's: the document goes once.
+        const bool pageStarted = playPages(painter, 1, false, [&] { return printer.newPage(); });
         painter.end(); // hands the document to the queue
-        pages_.clear();
+        clearPages();
         if (!pageStarted)
             throw EPrinter(QStringLiteral("Cannot start a new page on \"%1\"").arg(name));
         if (printer.printerState() == QPrinter::Error)
@@ -175,13 +99,10 @@ private:
             throw EPrinter(QStringLiteral("Printing on \"%1\" failed: %2").arg(name, refusal));
     }
 
+private:
     QPrinterInfo info_;
     PrinterSettings settings_;
-    PageMetrics metrics_;
     QString title_;
-    PageRecorder recorder_;
-    std::unique_ptr<Canvas> canvas_;
-    std::vector<QByteArray> pages_;
 };
 
 } // namespace

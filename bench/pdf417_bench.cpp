@@ -1,0 +1,266 @@
+// PDF417 encoding against libzint on the same texts (patient blocks of about
+// 200 and 1,000 characters), and one rendering at printer resolution. After
+// the run each of our times is given as a ratio to libzint's (below 1: ours
+// is faster).
+//
+// Two set-ups: "Fit", the control by itself with automatic size and level,
+// as large as its symbol on screen; "Label", the label element's settings
+// (8 columns, level 2, module width 1, rows sharing a height of 50) with
+// libzint given the same columns and level.
+//
+//   Ours/S/Code/N           a Code assignment: encoding plus the on-screen layout
+//   Ours/S/Encode/N         the encoding part alone (codewords, level, size,
+//                           error correction), without the layout
+//   Ours/S/CodeRender600/N  a Code assignment plus one RenderAtResolution at 600 dpi
+//   Zint/S/Encode/N         libzint's PDF417 encode
+//   Ours/S/CodeDraw600/N    a Code assignment plus DrawOnCanvasAtResolution at
+//                           600 dpi onto a page picture: the print path, with
+//                           its fresh picture and its copy onto the page
+//   Zint/S/EncodeBuffer600/N  libzint's encode plus its raster with our module
+//                             width at 600 dpi, for the rendering
+
+#include "barcode/pdf417barcode.h"
+#include "platform/canvas.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <zint.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString PatientBlock(int length, const QString& name)
+{
+    const QString one = QStringLiteral("Mrs %1 Elizabeth O'NEIL-SMITH\r\n"
+                                       "Flat 3, 12 Acacia Avenue\r\n"
+                                       "Little Wittering, Oxon. OX14 3QT\r\n"
+                                       "NHS No: 943 476 5919  DOB: 01/02/1934\r\n"
+                                       "Tel: (01865) 123456; Dr A. Patel & Partners #21\r\n")
+                            .arg(name);
+    QString s;
+    while (s.size() < length)
+        s += one;
+    return s.left(length);
+}
+
+struct Content {
+    std::string name;
+    // Two texts of one form, set in turn so that every assignment encodes.
+    QString a;
+    QString b;
+};
+
+const std::vector<Content>& Contents()
+{
+    static const std::vector<Content> contents = {
+        {"Patient200", PatientBlock(200, QStringLiteral("Jane")), PatientBlock(200, QStringLiteral("Joan"))},
+        {"Patient1000", PatientBlock(1000, QStringLiteral("Jane")), PatientBlock(1000, QStringLiteral("Joan"))},
+    };
+    return contents;
+}
+
+struct Setup {
+    std::string name;
+    std::function<void(TStPDF417Barcode&)> apply;
+    int zintColumns; // 0: automatic
+    int zintLevel;   // -1: automatic
+    float zintScale; // half the module width in pixels at 600 dpi
+};
+
+const std::vector<Setup>& Setups()
+{
+    static const std::vector<Setup> setups = {
+        {"Fit", [](TStPDF417Barcode&) {}, 0, -1, 6.0f},
+        {"Label",
+         [](TStPDF417Barcode& bc) {
+             bc.SetAlignment(TStCustom2DBarcode::taLeftJustify);
+             bc.SetRelativeBarHeight(true);
+             bc.SetBarWidth(1);
+             bc.SetNumColumns(8);
+             bc.SetECCLevel(TStPDF417Barcode::ecLevel2);
+         },
+         8, 2, 3.0f},
+    };
+    return setups;
+}
+
+void Prepare(TStPDF417Barcode& bc, const Setup& setup, const QString& code)
+{
+    setup.apply(bc);
+    bc.SetCode(code);
+    if (setup.name == "Fit") // as large as its whole symbol on screen
+        bc.SetBounds(0, 0, bc.SymbolPixelWidth(0) + 2 * bc.QuietZone(), bc.SymbolPixelHeight(0) + 2 * bc.QuietZone());
+    else
+        bc.SetBounds(0, 0, bc.SymbolPixelWidth(0) + 2 * bc.QuietZone(), 50);
+}
+
+void OursCode(benchmark::State& state, const Setup& setup, const Content& c)
+{
+    TStPDF417Barcode bc;
+    Prepare(bc, setup, c.a);
+    bool flip = false;
+    for (auto _ : state) {
+        bc.SetCode(flip ? c.a : c.b);
+        flip = !flip;
+        benchmark::DoNotOptimize(bc.NumCodewords());
+    }
+}
+
+void OursEncode(benchmark::State& state, const Setup& setup, const Content& c)
+{
+    // What the control's encoding does, step for step, through the public
+    // pieces it is made of.
+    TStPDF417Barcode settings;
+    Prepare(settings, setup, c.a);
+    const int eccLevel = settings.ECCLevel() == TStPDF417Barcode::ecAuto ? -1 : settings.ECCLevel() - 1;
+    bool flip = false;
+    for (auto _ : state) {
+        TStPDF417Encoder encoder;
+        encoder.EncodeCodewords(flip ? c.a : c.b);
+        flip = !flip;
+        const int count = encoder.NumCodewords();
+        const int k = pdf417::ECCCodewordCount(pdf417::EffectiveECCLevel(eccLevel, count));
+        const pdf417::SymbolSize size = pdf417::ComputeSize(settings.NumColumns(), settings.NumRows(), count, k);
+        const int n = size.Columns * size.Rows - k;
+        auto& cw = encoder.Codewords();
+        cw[0] = n;
+        pdf417::ComputeECC(cw.data(), n, k, cw.data() + n);
+        benchmark::DoNotOptimize(cw.data());
+    }
+}
+
+void OursCodeRender600(benchmark::State& state, const Setup& setup, const Content& c)
+{
+    TStPDF417Barcode bc;
+    Prepare(bc, setup, c.a);
+    bool flip = false;
+    int w = 0;
+    int h = 0;
+    // One picture for all runs: a fresh one of the 1,000-character symbol's
+    // 40 MB would measure the kernel's page faults more than our drawing.
+    ::Bitmap target;
+    target.canvas().SetFontPixelsPerInch(600);
+    target.canvas().SetFont(bc.GetFont());
+    for (auto _ : state) {
+        bc.SetCode(flip ? c.a : c.b);
+        flip = !flip;
+        bc.RenderAtResolution(target, 600, 600, w, h);
+        benchmark::DoNotOptimize(target.Image().constBits());
+    }
+    state.counters["pixels"] = double(w) * h;
+}
+
+void OursCodeDraw600(benchmark::State& state, const Setup& setup, const Content& c)
+{
+    TStPDF417Barcode bc;
+    Prepare(bc, setup, c.a);
+    // A 600-dpi page picture the symbol fits on, drawn on as a print pass does.
+    QImage page(int(bc.Width() * 6.25) + 100, int(bc.Height() * 6.25) + 100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    SetImageDpi(page, 600, 600);
+    Canvas canvas(&page);
+    bool flip = false;
+    for (auto _ : state) {
+        bc.SetCode(flip ? c.a : c.b);
+        flip = !flip;
+        bc.DrawOnCanvasAtResolution(canvas, QPoint(50, 50), 600, 600);
+    }
+}
+
+void ZintRun(benchmark::State& state, const Setup& setup, const Content& c, bool buffer)
+{
+    const QByteArray a = c.a.toLatin1();
+    const QByteArray b = c.b.toLatin1();
+    zint_symbol* symbol = ZBarcode_Create();
+    bool flip = false;
+    int pixels = 0;
+    for (auto _ : state) {
+        ZBarcode_Clear(symbol);
+        symbol->symbology = BARCODE_PDF417;
+        symbol->option_1 = setup.zintLevel;
+        symbol->option_2 = setup.zintColumns;
+        symbol->scale = setup.zintScale;
+        const QByteArray& text = flip ? a : b;
+        flip = !flip;
+        const auto* data = reinterpret_cast<const unsigned char*>(text.constData());
+        const int rc = buffer ? ZBarcode_Encode_and_Buffer(symbol, data, int(text.size()), 0)
+                              : ZBarcode_Encode(symbol, data, int(text.size()));
+        if (rc >= ZINT_ERROR) {
+            state.SkipWithError(symbol->errtxt);
+            break;
+        }
+        benchmark::DoNotOptimize(symbol->width);
+        pixels = symbol->bitmap_width * symbol->bitmap_height;
+    }
+    if (buffer)
+        state.counters["pixels"] = pixels;
+    ZBarcode_Delete(symbol);
+}
+
+// Collects the times of the runs and prints ours over libzint's at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        // With --benchmark_repetitions the median stands for the runs.
+        for (const Run& r : runs)
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")
+                times_[r.run_name.str()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::pair<const char*, const char*> pairs[] = {
+            {"Code", "Encode"},
+            {"Encode", "Encode"},
+            {"CodeRender600", "Encode"},
+            {"CodeRender600", "EncodeBuffer600"},
+            {"CodeDraw600", "EncodeBuffer600"},
+        };
+        for (const Setup& setup : Setups()) {
+            for (const Content& c : Contents()) {
+                for (const auto& [ours, zint] : pairs) {
+                    const std::string o = "Ours/" + setup.name + "/" + ours + "/" + c.name;
+                    const std::string z = "Zint/" + setup.name + "/" + zint + "/" + c.name;
+                    const auto to = times_.find(o);
+                    const auto tz = times_.find(z);
+                    if (to != times_.end() && tz != times_.end() && tz->second > 0)
+                        GetOutputStream() << "ratio " << o << " / " << z << ": " << to->second / tz->second << '\n';
+                }
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    for (const Setup& s : Setups()) {
+        for (const Content& c : Contents()) {
+            const std::string tail = s.name + "/";
+            benchmark::RegisterBenchmark(("Ours/" + tail + "Code/" + c.name).c_str(), OursCode, s, c);
+            benchmark::RegisterBenchmark(("Ours/" + tail + "Encode/" + c.name).c_str(), OursEncode, s, c);
+            benchmark::RegisterBenchmark(("Zint/" + tail + "Encode/" + c.name).c_str(), ZintRun, s, c, false);
+            benchmark::RegisterBenchmark(("Ours/" + tail + "CodeRender600/" + c.name).c_str(), OursCodeRender600, s, c);
+            benchmark::RegisterBenchmark(("Zint/" + tail + "EncodeBuffer600/" + c.name).c_str(), ZintRun, s, c, true);
+            benchmark::RegisterBenchmark(("Ours/" + tail + "CodeDraw600/" + c.name).c_str(), OursCodeDraw600, s, c);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
