@@ -1,48 +1,55 @@
 #include "bridges/common/fdwapi.h"
 #include "bridges/common/svclinicalui.h"
 
-ComTypeLibInfo svclinicaluiTypeLibrary()
+namespace {
+
+// Both contracts are version 1.0 type libraries in US English with one
+// interface each.
+ComTypeLibInfo typeLibrary(const GUID& libid, const QString& name, const QString& helpString,
+                           ComInterfaceInfo iface)
 {
     ComTypeLibInfo lib;
-    lib.libid = LIBID_svclinicalui;
-    lib.name = QStringLiteral("svclinicalui");
+    lib.libid = libid;
+    lib.name = name;
     lib.majorVersion = 1;
     lib.minorVersion = 0;
     lib.locale = 1033;
-    lib.helpString = QStringLiteral("Project1 Library");
-    lib.interfaces = {{IID_IDTUI, QStringLiteral("IDTUI"), QStringLiteral("Interface for DTUI Object")}};
+    lib.helpString = helpString;
+    lib.interfaces = {std::move(iface)};
     return lib;
+}
+
+ComClassInfo apartmentClass(const CLSID& clsid, const QString& className, const QString& description)
+{
+    ComClassInfo cls;
+    cls.clsid = clsid;
+    cls.className = className;
+    cls.description = description;
+    cls.threadingModel = QStringLiteral("Apartment");
+    return cls;
+}
+
+} // namespace
+
+ComTypeLibInfo svclinicaluiTypeLibrary()
+{
+    return typeLibrary(LIBID_svclinicalui, QStringLiteral("svclinicalui"), QStringLiteral("Project1 Library"),
+                       {IID_IDTUI, QStringLiteral("IDTUI"), QStringLiteral("Interface for DTUI Object")});
 }
 
 ComClassInfo svclinicaluiDTUIClass()
 {
-    ComClassInfo cls;
-    cls.clsid = CLASS_DTUI;
-    cls.className = QStringLiteral("DTUI");
-    cls.description = QStringLiteral("DTUI Object");
-    cls.threadingModel = QStringLiteral("Apartment");
-    return cls;
+    return apartmentClass(CLASS_DTUI, QStringLiteral("DTUI"), QStringLiteral("DTUI Object"));
 }
 
 ComTypeLibInfo fdwapiTypeLibrary()
 {
-    ComTypeLibInfo lib;
-    lib.libid = LIBID_fdwapi;
-    lib.name = QStringLiteral("fdwapi");
-    lib.majorVersion = 1;
-    lib.minorVersion = 0;
-    lib.locale = 1033;
-    lib.helpString = QStringLiteral("fdwapi Library");
-    lib.interfaces = {{IID_IApptReader, QStringLiteral("IApptReader"), QStringLiteral("Interface for ApptReader Object")}};
-    return lib;
+    return typeLibrary(LIBID_fdwapi, QStringLiteral("fdwapi"), QStringLiteral("fdwapi Library"),
+                       {IID_IApptReader, QStringLiteral("IApptReader"),
+                        QStringLiteral("Interface for ApptReader Object")});
 }
 
 ComClassInfo fdwapiApptReaderClass()
 {
-    ComClassInfo cls;
-    cls.clsid = CLASS_ApptReader;
-    cls.className = QStringLiteral("ApptReader");
-    cls.description = QStringLiteral("ApptReader");
-    cls.threadingModel = QStringLiteral("Apartment");
-    return cls;
+    return apartmentClass(CLASS_ApptReader, QStringLiteral("ApptReader"), QStringLiteral("ApptReader"));
 }

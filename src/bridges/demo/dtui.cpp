@@ -1,17 +1,20 @@
 #include "bridges/demo/dtui.h"
 
-#include "bridges/demo/datamodule_dum.h"
-#include "lib1/utils.h"
 #include "platform/com/client.h"
-
-#include <memory>
 
 namespace {
 
 // The library's data module, shared by all its objects; none after load.
-std::unique_ptr<TDM> DM;
+std::unique_ptr<TDM> libraryModule;
 
 } // namespace
+
+TDTUI::TDTUI() : DTUIObject(libraryModule, QStringLiteral("Tarnell Emulator"), 7) {}
+
+std::unique_ptr<TDM> TDTUI::NewDataModule() const
+{
+    return std::make_unique<TDM>();
+}
 
 HRESULT TDTUI::Login(const QString& Alias, const QString& User, const QString& Pword, QVariant* Errorstring)
 {
@@ -26,58 +29,23 @@ HRESULT TDTUI::Login(const QString& Alias, const QString& User, const QString& P
     }
 }
 
-HRESULT TDTUI::Initialise(VersionInfo* Version)
+int32_t TDTUI::PatientID(TDM& dm) const
 {
-    try {
-        if (Version)
-            *Version = VersionInfo();
-        DM.reset();
-        DM = std::make_unique<TDM>();
-        if (Version) {
-            const QString path = GetExeName();
-            Version->Clinicalsystem = ComString(QStringLiteral("Tarnell Emulator"));
-            Version->DLLPath = ComString(path);
-            Version->Version = ComString(getprogVersion(path));
-            Version->CSType = 7;
-        }
-        return 0;
-    } catch (...) {
-        return 1;
-    }
+    return dm.getpatientID();
 }
 
-HRESULT TDTUI::Terminate()
+QString TDTUI::PatientDocument(TDM& dm, int32_t PatID) const
 {
-    try {
-        DM.reset();
-        return 0;
-    } catch (...) {
-        return 1;
-    }
+    QString document;
+    dm.GetPatientfromID(PatID, document);
+    return document;
 }
 
-int32_t TDTUI::GetPatientID()
+QString TDTUI::AppointmentsDocument(TDM& dm, int32_t PatID, int16_t Days) const
 {
-    if (!DM)
-        return 0;
-    try {
-        return DM->getpatientID();
-    } catch (...) {
-        return 0;
-    }
-}
-
-void TDTUI::GetPatientfromID(QString* Result, int32_t PatID)
-{
-    if (!DM || !Result)
-        return;
-    try {
-        QString document;
-        DM->GetPatientfromID(PatID, document);
-        *Result = ComString(document);
-    } catch (...) {
-        // Nothing is stored: the caller keeps its empty result.
-    }
+    QString document;
+    dm.GetAppts(PatID, Days, document);
+    return document;
 }
 
 void TDTUI::GetCurrentUserID(QVariant* Result)
@@ -91,20 +59,6 @@ void TDTUI::GetCurrentUserID(QVariant* Result)
     QVariant user;
     DM->GetCurrentUserID(user);
     *Result = ComVariant(user);
-}
-
-// Errors inside the next two reach the caller.
-void TDTUI::GetAppts(QString* Result, int32_t PatID, int16_t Days)
-{
-    if (!Result)
-        return;
-    if (!DM) {
-        *Result = QString();
-        return;
-    }
-    QString document;
-    DM->GetAppts(PatID, Days, document);
-    *Result = ComString(document);
 }
 
 void TDTUI::GetReferrals(QString* Result)

@@ -3,17 +3,21 @@
 // on the library's one data module, which Initialise replaces and Terminate
 // frees.
 
-#include "bridges/common/svclinicalui.h"
-#include "platform/com/comobject.h"
+#include "bridges/common/dtui_object.h"
+#include "bridges/demo/datamodule_dum.h"
 
-class TDTUI final : public ComObject<IDTUI> {
+class TDTUI final : public DTUIObject<TDM> {
 public:
+    TDTUI();
+
     HRESULT Login(const QString& Alias, const QString& User, const QString& Pword, QVariant* Errorstring) override;
-    HRESULT Initialise(VersionInfo* Version) override;
-    HRESULT Terminate() override;
-    int32_t GetPatientID() override;
-    void GetPatientfromID(QString* Result, int32_t PatID) override;
     void GetCurrentUserID(QVariant* Result) override;
-    void GetAppts(QString* Result, int32_t PatID, int16_t Days) override;
+    // Errors inside reach the caller.
     void GetReferrals(QString* Result) override;
+
+protected:
+    std::unique_ptr<TDM> NewDataModule() const override;
+    int32_t PatientID(TDM& dm) const override;
+    QString PatientDocument(TDM& dm, int32_t PatID) const override;
+    QString AppointmentsDocument(TDM& dm, int32_t PatID, int16_t Days) const override;
 };

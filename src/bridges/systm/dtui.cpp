@@ -1,21 +1,22 @@
 #include "bridges/systm/dtui.h"
 
-#include "bridges/systm/datamodule_tpp.h"
 #include "bridges/systm/message_boxes.h"
-#include "lib1/utils.h"
 #include "platform/com/client.h"
-
-#include <memory>
 
 namespace {
 
 // The library's data module, shared by all its objects; none after load.
-std::unique_ptr<TDM> DM;
+std::unique_ptr<TDM> libraryModule;
 
 } // namespace
 
-// No catch here: an error while starting the log or loading the users
-// reaches the caller.
+TDTUI::TDTUI() : DTUIObject(libraryModule, QStringLiteral("TPP SystmOne"), 6) {}
+
+std::unique_ptr<TDM> TDTUI::NewDataModule() const
+{
+    return std::make_unique<TDM>(bridgeMessageBoxes());
+}
+
 HRESULT TDTUI::Login(const QString&, const QString&, const QString&, QVariant* Errorstring)
 {
     if (Errorstring)
@@ -31,76 +32,25 @@ HRESULT TDTUI::Login(const QString&, const QString&, const QString&, QVariant* E
     return 0;
 }
 
-HRESULT TDTUI::Initialise(VersionInfo* Version)
+int32_t TDTUI::PatientID(TDM& dm) const
 {
-    try {
-        if (Version)
-            *Version = VersionInfo();
-        DM.reset();
-        DM = std::make_unique<TDM>(bridgeMessageBoxes());
-        if (Version) {
-            const QString path = GetExeName();
-            Version->Clinicalsystem = ComString(QStringLiteral("TPP SystmOne"));
-            Version->DLLPath = ComString(path);
-            Version->Version = ComString(getprogVersion(path));
-            Version->CSType = 6;
-        }
-        return 0;
-    } catch (...) {
-        return 1;
-    }
+    return dm.GetPatientID();
 }
 
-HRESULT TDTUI::Terminate()
+QString TDTUI::PatientDocument(TDM& dm, int32_t PatID) const
 {
-    try {
-        DM.reset();
-        return 0;
-    } catch (...) {
-        return 1;
-    }
+    return dm.GetPatientfromID(PatID);
 }
 
-int32_t TDTUI::GetPatientID()
+QString TDTUI::AppointmentsDocument(TDM& dm, int32_t PatID, int16_t Days) const
 {
-    if (!DM)
-        return 0;
-    try {
-        return DM->GetPatientID();
-    } catch (...) {
-        return 0;
-    }
-}
-
-void TDTUI::GetPatientfromID(QString* Result, int32_t PatID)
-{
-    if (!DM || !Result)
-        return;
-    try {
-        const QString document = DM->GetPatientfromID(PatID);
-        *Result = ComString(document);
-    } catch (...) {
-        // Nothing is stored: the caller keeps its empty result.
-    }
+    return dm.GetAppts(PatID, Days);
 }
 
 void TDTUI::GetCurrentUserID(QVariant* Result)
 {
     if (Result)
         *Result = QVariant();
-}
-
-// Errors inside reach the caller.
-void TDTUI::GetAppts(QString* Result, int32_t PatID, int16_t Days)
-{
-    if (!Result)
-        return;
-    if (!DM) {
-        *Result = QString();
-        return;
-    }
-    const QString document = DM->GetAppts(PatID, Days);
-    *Result = ComString(document);
 }
 
 void TDTUI::GetReferrals(QString* Result)

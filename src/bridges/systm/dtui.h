@@ -2,17 +2,23 @@
 // The SystmOne bridge's COM object: every object of the library works on the
 // library's one data module, which Initialise replaces and Terminate frees.
 
-#include "bridges/common/svclinicalui.h"
-#include "platform/com/comobject.h"
+#include "bridges/common/dtui_object.h"
+#include "bridges/systm/datamodule_tpp.h"
 
-class TDTUI final : public ComObject<IDTUI> {
+class TDTUI final : public DTUIObject<TDM> {
 public:
+    TDTUI();
+
+    // No catch here: an error while starting the log or loading the users
+    // reaches the caller.
     HRESULT Login(const QString& Alias, const QString& User, const QString& Pword, QVariant* Errorstring) override;
-    HRESULT Initialise(VersionInfo* Version) override;
-    HRESULT Terminate() override;
-    int32_t GetPatientID() override;
-    void GetPatientfromID(QString* Result, int32_t PatID) override;
+    // SystmOne names no current user and gives no referrals: both empty.
     void GetCurrentUserID(QVariant* Result) override;
-    void GetAppts(QString* Result, int32_t PatID, int16_t Days) override;
     void GetReferrals(QString* Result) override;
+
+protected:
+    std::unique_ptr<TDM> NewDataModule() const override;
+    int32_t PatientID(TDM& dm) const override;
+    QString PatientDocument(TDM& dm, int32_t PatID) const override;
+    QString AppointmentsDocument(TDM& dm, int32_t PatID, int16_t Days) const override;
 };

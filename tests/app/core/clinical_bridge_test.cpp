@@ -7,46 +7,25 @@
 // runs in a copy of this test program inside a temporary program folder.
 #include "clinical_fixture.h"
 
+#include "com_test_registry.h"
 #include "emulator/exchange/exchange_file.h"
+#include "hosted_run.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/client.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
 
 const char* const kHostedVariable = "STAVORA_CLINICAL_HOSTED";
-const char* const kRegistryVariable = "STAVORA_COM_REGISTRY";
 constexpr int32_t kPublishedPatient = 4242;
 
 QString demoBridgePath()
 {
-    return TempProgDir::binDir() + QStringLiteral("/libDemoBridge.so");
+    return builtServerLibrary(QStringLiteral("libDemoBridge.so"));
 }
-
-// Points the runtime at a registry file of the test's own for its lifetime.
-class PrivateRegistry {
-public:
-    explicit PrivateRegistry(const QString& path) : old_(qgetenv(kRegistryVariable)), had_(qEnvironmentVariableIsSet(kRegistryVariable))
-    {
-        qputenv(kRegistryVariable, path.toLocal8Bit());
-    }
-    ~PrivateRegistry()
-    {
-        if (had_)
-            qputenv(kRegistryVariable, old_);
-        else
-            qunsetenv(kRegistryVariable);
-    }
-
-private:
-    QByteArray old_;
-    bool had_;
-};
 
 // A session whose bridge comes from the class registry, as in the program.
 class RealRuntime : public AppCoreTest {
@@ -59,7 +38,7 @@ protected:
     }
 
     Transcript t;
-    PrivateRegistry registry{dir.filePath(QStringLiteral("ComRegistry.ini"))};
+    ScopedComRegistry registry{comRegistryIn(dir)};
     NotingMessageUi messages{t};
     ErrorReporter errors{&log, &messages};
     ScriptedLoginUi loginUi{t};
@@ -162,7 +141,7 @@ class HostedClinicalSession : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty(kHostedVariable))
+        if (!runningHosted(kHostedVariable))
             GTEST_SKIP() << "runs inside a temporary program folder, started by ClinicalSessionHost";
     }
 };
@@ -206,13 +185,11 @@ TEST_F(HostedClinicalSession, StartUpBindsLogsInAndReadsThePublishedPatient)
 
 TEST(ClinicalSessionHost, HostedScenariosPassInATemporaryProgramFolder)
 {
-    if (!qEnvironmentVariableIsEmpty(kHostedVariable))
+    if (runningHosted(kHostedVariable))
         GTEST_SKIP() << "already hosted";
 
     TempProgDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString self = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), self));
     ExchangePatient patient;
     patient.ID = kPublishedPatient;
     patient.Surname = QStringLiteral("Jones");
@@ -222,22 +199,7 @@ TEST(ClinicalSessionHost, HostedScenariosPassInATemporaryProgramFolder)
     ini.WriteString(QStringLiteral("Login"), QStringLiteral("user"), QStringLiteral("reception"));
     ini.WriteString(QStringLiteral("Login"), QStringLiteral("pw"), EncryptText(QStringLiteral("x"), DefaultPassPhrase));
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kHostedVariable), QStringLiteral("1"));
-    env.insert(QString::fromLatin1(kRegistryVariable), dir.filePath(QStringLiteral("ComRegistry.ini")));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(self, {QStringLiteral("--gtest_filter=HostedClinicalSession.*")});
-    ASSERT_TRUE(child.waitForStarted(60000));
-    const bool finished = child.waitForFinished(300000);
-    if (!finished)
-        child.kill(), child.waitForFinished(10000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    ASSERT_TRUE(finished) << qPrintable(output);
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(output);
-    EXPECT_EQ(child.exitCode(), 0) << qPrintable(output);
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(output);
+    runHostedCopy(dir, kHostedVariable, QStringLiteral("HostedClinicalSession.*"), 1);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "emulator/exchange/exchange_file.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/client.h"
+#include "com_test_registry.h"
+#include "hosted_run.h"
 #include "platform/ini.h"
 #include "temp_prog_dir.h"
 
@@ -16,8 +18,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ const char* const kHostedVariable = "STAVORA_DEMO_BRIDGE_HOSTED";
 
 QString demoBridgePath()
 {
-    return TempProgDir::binDir() + QStringLiteral("/libDemoBridge.so");
+    return builtServerLibrary(QStringLiteral("libDemoBridge.so"));
 }
 
 ExchangePatient patient7()
@@ -62,7 +62,7 @@ class HostedDemoBridge : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty(kHostedVariable))
+        if (!runningHosted(kHostedVariable))
             GTEST_SKIP() << "runs inside a temporary program folder, started by DemoBridgeHost";
         zida = QCoreApplication::applicationDirPath() + QStringLiteral("/ZIDA.ini");
         QFile::remove(zida);
@@ -304,36 +304,14 @@ TEST_F(HostedDemoBridge, BadExchangeFilesAnswerZeroOrEmptyAndNeverHang)
 // hosted scenarios find their "ZIDA.ini" beside the program.
 TEST(DemoBridgeHost, HostedScenariosPassInATemporaryProgramFolder)
 {
-    int hosted = 0;
-    const auto* unit = ::testing::UnitTest::GetInstance();
-    for (int i = 0; i < unit->total_test_suite_count(); ++i)
-        if (QLatin1String(unit->GetTestSuite(i)->name()) == QLatin1String("HostedDemoBridge"))
-            hosted = unit->GetTestSuite(i)->total_test_count();
+    const int hosted = testsInSuites(QStringLiteral("HostedDemoBridge"));
     ASSERT_GT(hosted, 0);
-    if (!qEnvironmentVariableIsEmpty(kHostedVariable))
+    if (runningHosted(kHostedVariable))
         GTEST_SKIP() << "already hosted";
 
     TempProgDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString self = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), self));
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kHostedVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("STAVORA_COM_REGISTRY"), dir.filePath(QStringLiteral("ComRegistry.ini")));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(self, {QStringLiteral("--gtest_filter=HostedDemoBridge.*")});
-    ASSERT_TRUE(child.waitForStarted(60000));
-    const bool finished = child.waitForFinished(300000);
-    if (!finished)
-        child.kill(), child.waitForFinished(10000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    ASSERT_TRUE(finished) << qPrintable(output);
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(output);
-    EXPECT_EQ(child.exitCode(), 0) << qPrintable(output);
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] %1 tests").arg(hosted))) << qPrintable(output);
+    runHostedCopy(dir, kHostedVariable, QStringLiteral("HostedDemoBridge.*"), hosted);
 }
 
 } // namespace

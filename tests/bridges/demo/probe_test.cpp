@@ -3,81 +3,34 @@
 // with the emulator's exchange file beside it, prints what the bridge says.
 #include "bridge_client.h"
 
+#include "com_test_registry.h"
+#include "dtui_probe_output.h"
 #include "emulator/exchange/exchange_file.h"
+#include "hosted_run.h"
 #include "platform/com/class_registry.h"
 #include "temp_prog_dir.h"
-
-#include <QMap>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 ToolRun run(const QString& program, const QStringList& args, const QString& registry)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("STAVORA_COM_REGISTRY"), registry);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForStarted(60000) || !p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished(10000);
-        r.err = QStringLiteral("did not finish");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
-
-// "[Block]" then "key=value" lines (a value holds everything after the first
-// '='); "document:" takes the lines that follow, up to the block's end, as
-// the value of "document".
-QMap<QString, QMap<QString, QString>> blocks(const QString& text)
-{
-    QMap<QString, QMap<QString, QString>> out;
-    QString current;
-    bool inDocument = false;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (line.isEmpty()) {
-            inDocument = false;
-        } else if (inDocument) {
-            QString& doc = out[current][QStringLiteral("document")];
-            doc += (doc.isEmpty() ? QString() : QStringLiteral("\n")) + line;
-        } else if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            current = line.mid(1, line.size() - 2);
-        } else if (line == QLatin1String("document:")) {
-            inDocument = true;
-            out[current][QStringLiteral("document")];
-        } else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0 && !current.isEmpty()) {
-            out[current][line.left(eq)] = line.mid(eq + 1);
-        }
-    }
-    return out;
+    return runTool(program, args, environmentWithComRegistry(registry));
 }
 
 TEST(DtuiProbe, PrintsTheEmulatorsPatientThroughTheRegisteredBridge)
 {
     TempProgDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString registry = dir.filePath(QStringLiteral("ComRegistry.ini"));
+    const QString registry = comRegistryIn(dir);
     const QString probe = dir.copyFromBin(QStringLiteral("dtui-probe"));
     ASSERT_FALSE(probe.isEmpty());
 
     // Nothing registered yet: a clear failure, no crash.
     ToolRun unregistered = run(probe, {}, registry);
     EXPECT_EQ(unregistered.exitCode, 1) << qPrintable(unregistered.out + unregistered.err);
-    EXPECT_TRUE(blocks(unregistered.out)[QStringLiteral("Create")][QStringLiteral("error")].startsWith(
+    EXPECT_TRUE(probeBlocks(unregistered.out)[QStringLiteral("Create")][QStringLiteral("error")].startsWith(
         QStringLiteral("EOleSysError: Class not registered")))
         << qPrintable(unregistered.out);
 
@@ -87,7 +40,7 @@ TEST(DtuiProbe, PrintsTheEmulatorsPatientThroughTheRegisteredBridge)
     EXPECT_TRUE(missing.err.contains(QStringLiteral("libNothing.so does not exist"))) << qPrintable(missing.err);
     EXPECT_EQ(run(regsvr, {}, registry).exitCode, 2) << "usage";
 
-    const QString bridge = TempProgDir::binDir() + QStringLiteral("/libDemoBridge.so");
+    const QString bridge = builtServerLibrary(QStringLiteral("libDemoBridge.so"));
     ToolRun reg = run(regsvr, {bridge}, registry);
     ASSERT_EQ(reg.exitCode, 0) << qPrintable(reg.out + reg.err);
     EXPECT_TRUE(reg.out.contains(QStringLiteral("DllRegisterServer"))) << qPrintable(reg.out);
@@ -110,7 +63,7 @@ TEST(DtuiProbe, PrintsTheEmulatorsPatientThroughTheRegisteredBridge)
 
     ToolRun probed = run(probe, {QStringLiteral("alias"), QStringLiteral("user"), QStringLiteral("secret")}, registry);
     ASSERT_EQ(probed.exitCode, 0) << qPrintable(probed.out + probed.err);
-    auto b = blocks(probed.out);
+    auto b = probeBlocks(probed.out);
     EXPECT_EQ(b.keys(), (QStringList{"Create", "GetAppts", "GetCurrentUserID", "GetPatientID", "GetPatientfromID",
                                      "GetReferrals", "Initialise", "Login", "Terminate"}));
     EXPECT_EQ(b["Initialise"]["result"], "0");

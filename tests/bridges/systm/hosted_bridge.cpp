@@ -1,5 +1,7 @@
 #include "hosted_bridge.h"
 
+#include "com_test_registry.h"
+#include "hosted_run.h"
 #include "temp_prog_dir.h"
 #include "xvfb_display.h"
 
@@ -13,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 
 const char* const HostedSystmBridge::HostedVariable = "STAVORA_SYSTM_BRIDGE_HOSTED";
 
@@ -34,7 +35,7 @@ MessageBoxWatcher::MessageBoxWatcher()
 
 void HostedSystmBridge::SetUp()
 {
-    if (qEnvironmentVariableIsEmpty(HostedVariable))
+    if (!runningHosted(HostedVariable))
         GTEST_SKIP() << "runs inside a temporary program folder, started by SystmBridgeHost";
     dir = QCoreApplication::applicationDirPath();
     QDir d(dir);
@@ -53,7 +54,7 @@ void HostedSystmBridge::SetUp()
     // Quick by default: no waits, no ledger driving.
     writeSettings("FDWSpeed=150\r\nTPPAutoopen=0\r\n");
 
-    ASSERT_EQ(ComRegisterServerLibrary(TempProgDir::binDir() + QStringLiteral("/libSystmBridge.so")), S_OK)
+    ASSERT_EQ(ComRegisterServerLibrary(builtServerLibrary(QStringLiteral("libSystmBridge.so"))), S_OK)
         << qPrintable(ComLastErrorMessage());
     dtui = CoDTUI::Create();
     ASSERT_EQ(dtui->Initialise(&version), 0);
@@ -163,37 +164,15 @@ QByteArray HostedSystmBridge::today()
 // server, where the hosted scenarios run.
 TEST(SystmBridgeHost, HostedScenariosPassInATemporaryProgramFolder)
 {
-    int hosted = 0;
-    const auto* unit = ::testing::UnitTest::GetInstance();
-    for (int i = 0; i < unit->total_test_suite_count(); ++i)
-        if (QLatin1String(unit->GetTestSuite(i)->name()).startsWith(QLatin1String("HostedSystmBridge")))
-            hosted += unit->GetTestSuite(i)->total_test_count();
+    const int hosted = testsInSuites(QStringLiteral("HostedSystmBridge"));
     ASSERT_GT(hosted, 0);
-    if (!qEnvironmentVariableIsEmpty(HostedSystmBridge::HostedVariable))
+    if (runningHosted(HostedSystmBridge::HostedVariable))
         GTEST_SKIP() << "already hosted";
 
     XvfbDisplay x;
     ASSERT_TRUE(x.start());
     TempProgDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString self = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), self));
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(HostedSystmBridge::HostedVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("STAVORA_COM_REGISTRY"), dir.filePath(QStringLiteral("ComRegistry.ini")));
-    env.insert(QStringLiteral("DISPLAY"), x.display());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(self, {QStringLiteral("--gtest_filter=HostedSystmBridge*")});
-    ASSERT_TRUE(child.waitForStarted(60000));
-    const bool finished = child.waitForFinished(540000);
-    if (!finished)
-        child.kill(), child.waitForFinished(10000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    ASSERT_TRUE(finished) << qPrintable(output);
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(output);
-    EXPECT_EQ(child.exitCode(), 0) << qPrintable(output);
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] %1 tests").arg(hosted))) << qPrintable(output);
+    runHostedCopy(dir, HostedSystmBridge::HostedVariable, QStringLiteral("HostedSystmBridge*"), hosted, x.display(),
+                  540000);
 }

@@ -2,42 +2,19 @@
 // bridge into a test registry, and dtui-probe, run from a program folder on a
 // private X server where a SystmOne window is open and fake-systmone plays
 // the client-integration service, prints the fixture's patient.
+#include "com_test_registry.h"
+#include "dtui_probe_output.h"
 #include "fake_systmone_process.h"
+#include "hosted_run.h"
 #include "temp_prog_dir.h"
 #include "xvfb_display.h"
 
 #include <QDir>
 #include <QDomDocument>
-#include <QMap>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// "[Block]" then "key=value" lines; "document:" takes the lines after it, up
-// to the block's end, as the value of "document".
-QMap<QString, QMap<QString, QString>> blocks(const QString& text)
-{
-    QMap<QString, QMap<QString, QString>> out;
-    QString current;
-    bool inDocument = false;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (line.isEmpty()) {
-            inDocument = false;
-        } else if (inDocument) {
-            out[current][QStringLiteral("document")] += line;
-        } else if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            current = line.mid(1, line.size() - 2);
-        } else if (line == QLatin1String("document:")) {
-            inDocument = true;
-            out[current][QStringLiteral("document")];
-        } else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0) {
-            out[current][line.left(eq)] = line.mid(eq + 1);
-        }
-    }
-    return out;
-}
 
 TEST(SystmProbe, PrintsTheFixturePatientThroughTheRegisteredBridge)
 {
@@ -57,25 +34,17 @@ TEST(SystmProbe, PrintsTheFixturePatientThroughTheRegisteredBridge)
     FakeWindows windows;
     ASSERT_TRUE(windows.start(x.display(), {QStringLiteral("SystmOne GP: Test Practice")}));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("STAVORA_COM_REGISTRY"), dir.filePath(QStringLiteral("ComRegistry.ini")));
+    QProcessEnvironment env = environmentWithComRegistry(comRegistryIn(dir));
     env.insert(QStringLiteral("DISPLAY"), x.display());
     env.insert(QStringLiteral("STAVORA_TEST_SYSTMONE_PORT"), QString::number(service.port()));
     auto run = [&](const QString& program, const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        const bool done = p.waitForStarted(60000) && p.waitForFinished(120000);
-        if (!done)
-            p.kill(), p.waitForFinished(10000);
-        EXPECT_TRUE(done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-            << qPrintable(program) << "\n" << p.readAllStandardError().constData();
-        return QString::fromUtf8(p.readAllStandardOutput());
+        const ToolRun r = runTool(program, args, env);
+        EXPECT_TRUE(r.exitCode == 0) << qPrintable(program) << "\n" << qPrintable(r.err);
+        return r.out;
     };
-    run(TempProgDir::binDir() + QStringLiteral("/stavora-regsvr"),
-        {TempProgDir::binDir() + QStringLiteral("/libSystmBridge.so")});
+    run(TempProgDir::binDir() + QStringLiteral("/stavora-regsvr"), {builtServerLibrary(QStringLiteral("libSystmBridge.so"))});
 
-    auto b = blocks(run(probe, {QStringLiteral("alias"), QStringLiteral("user"), QStringLiteral("secret")}));
+    auto b = probeBlocks(run(probe, {QStringLiteral("alias"), QStringLiteral("user"), QStringLiteral("secret")}));
     EXPECT_EQ(b["Initialise"]["Clinicalsystem"], "TPP SystmOne");
     EXPECT_EQ(b["Initialise"]["CSType"], "6");
     EXPECT_EQ(b["Login"]["result"], "0");
