@@ -105,7 +105,6 @@ protected:
     void PaintSymbol() override;
 
 private:
-
     bool truncated_ = false;
     TStPDF417Encoder encoder_;
     int numRows_ = 0;
