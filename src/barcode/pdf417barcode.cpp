@@ -4,12 +4,24 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 namespace {
 
 const QString kTooLarge = QStringLiteral("Code too large for barcode");
 const QString kBothHeightsMissing = QStringLiteral("Either BarHeight or BarHeightToWidth is required");
 constexpr int kModules = 17; // modules per codeword column
+const QString kTooWide = QStringLiteral("Barcode too large to draw");
+// Half the int range: the layout adds margins and positions to a symbol's
+// size, and those sums must stay in range too.
+constexpr std::int64_t kMaxSymbolPixels = INT32_MAX / 2;
+
+int CheckedSymbolPixels(std::int64_t pixels)
+{
+    if (pixels > kMaxSymbolPixels)
+        throw E2DBarcodeError(kTooWide);
+    return int(pixels);
+}
 
 } // namespace
 
@@ -101,7 +113,7 @@ int TStPDF417Barcode::SymbolPixelWidth(int) const
     int r = 0;
     ComputeSize(c, r);
     const int columns = truncated_ ? c + 2 : c + 4;
-    return (kModules * columns + 1) * BarWidth();
+    return CheckedSymbolPixels((std::int64_t(kModules) * columns + 1) * BarWidth());
 }
 
 int TStPDF417Barcode::SymbolPixelHeight(int availableHeight) const
@@ -112,7 +124,7 @@ int TStPDF417Barcode::SymbolPixelHeight(int availableHeight) const
     int r = 0;
     ComputeSize(c, r);
     if (BarHeightToWidth() != 0)
-        return BarHeightToWidth() * BarWidth() * r;
+        return CheckedSymbolPixels(std::int64_t(BarHeightToWidth()) * BarWidth() * r);
     return BarHeight() * r;
 }
 

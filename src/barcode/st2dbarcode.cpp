@@ -1,6 +1,7 @@
 #include "barcode/st2dbarcode.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 const QString kBothHeightsMissing = QStringLiteral("Either BarHeight or BarHeightToWidth is required");
@@ -231,9 +232,12 @@ void TStCustom2DBarcode::RenderAtResolution(::Bitmap& target, int dpiX, int dpiY
         const Canvas& screen = bitmap_->canvas();
         const double fx = double(dpiX) / screen.LogPixelsX();
         const double fy = double(dpiY) / screen.LogPixelsY();
-        barWidth_ = int(barWidth_ * fx);
-        w = std::max(int(w * fx), 0);
-        h = std::max(int(h * fy), 0);
+        // Held in int range before the conversion; a symbol that ends up too
+        // large is refused by the symbology's measuring.
+        const auto scaled = [](int v, double f) { return int(std::clamp(v * f, double(INT_MIN), double(INT_MAX))); };
+        barWidth_ = scaled(barWidth_, fx);
+        w = std::max(scaled(w, fx), 0);
+        h = std::max(scaled(h, fy), 0);
     }
     Compose(target, w, h);
     w = target.Width();

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QRect>
 
+#include <algorithm>
+
 class Canvas;
 
 class Control : public QObject {
@@ -29,9 +31,15 @@ public:
     void SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
     void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
     void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
+    // Each value is held to the range a label file can store, so the edges
+    // QRect derives from them can never overflow.
+    static constexpr int MinCoordinate = -32768;
+    static constexpr int MaxCoordinate = 32767;
+    static int ClampCoordinate(int v) { return std::clamp(v, MinCoordinate, MaxCoordinate); }
+
     virtual void SetBounds(int left, int top, int width, int height)
     {
-        const QRect r(left, top, width, height);
+        const QRect r(ClampCoordinate(left), ClampCoordinate(top), ClampCoordinate(width), ClampCoordinate(height));
         if (r == rect_)
             return;
         rect_ = r;

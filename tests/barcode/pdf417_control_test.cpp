@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -404,6 +405,53 @@ TEST(PDF417Control, DrawOnCanvasAtUsesTheDeviceResolution)
     const std::optional<QByteArray> text = DecodePDF417(target);
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, QByteArray("Printed at the device's own resolution"));
+}
+
+// Module sizes whose symbol would not fit the pixel range are refused like
+// any other bad setting, on screen and when drawn at a printer's resolution.
+TEST(PDF417Control, OversizedSymbolsAreRefused)
+{
+    struct {
+        const char* name;
+        std::function<void(TStPDF417Barcode&)> assign;
+        const char* property;
+    } cases[] = {
+        {"bar width", [](auto& bc) { bc.SetBarWidth(INT_MAX / 8); }, "BarWidth"},
+        {"height ratio", [](auto& bc) { bc.SetBarHeightToWidth(INT_MAX / 2); }, "BarHeightToWidth"},
+        {"both", [](auto& bc) { bc.SetBarHeightToWidth(100000); bc.SetBarWidth(100000); }, "BarWidth"},
+    };
+    for (const auto& c : cases) {
+        TStPDF417Barcode bc;
+        const QVariant before = bc.property(c.property);
+        const QImage picture = bc.GetBitmap();
+        try {
+            c.assign(bc);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const E2DBarcodeError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Barcode too large to draw")) << c.name;
+        }
+        EXPECT_EQ(bc.property(c.property), before) << c.name;
+        EXPECT_EQ(bc.GetBitmap(), picture) << c.name;
+    }
+
+    // Large but drawable on screen: the size is exact.
+    TStPDF417Barcode bc;
+    int columns = 0, rows = 0;
+    bc.ComputeSize(columns, rows);
+    bc.SetBarWidth(10000000);
+    EXPECT_EQ(bc.BarCodeWidth(), (17 * (columns + 4) + 1) * 10000000);
+    EXPECT_EQ(bc.BarCodeHeight(), 4 * 10000000 * rows);
+    // Scaled up for a printer it no longer fits; the control stays as it was.
+    bc.SetBarHeightToWidth(1);
+    const QImage picture = bc.GetBitmap();
+    try {
+        DrawAt(bc, 600, 600, 600);
+        ADD_FAILURE() << "drawn at 600 dpi";
+    } catch (const E2DBarcodeError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Barcode too large to draw"));
+    }
+    EXPECT_EQ(bc.BarWidth(), 10000000);
+    EXPECT_EQ(bc.GetBitmap(), picture);
 }
 
 } // namespace

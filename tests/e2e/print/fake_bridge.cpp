@@ -13,6 +13,7 @@
 // ApptsFile=a.xml       the Appointments document
 // ApptsThrows=0         1: GetAppts raises
 // CurrentUser=clin01
+#include "bridges/common/dtui_server.h"
 #include "bridges/common/svclinicalui.h"
 #include "platform/com/comobject.h"
 #include "platform/com/server.h"
@@ -115,13 +116,7 @@ protected:
     ~FakeDTUI() override = default;
 };
 
-const bool registered = [] {
-    ComServer::instance().setTypeLibrary(svclinicaluiTypeLibrary());
-    ComClassInfo cls = svclinicaluiDTUIClass();
-    cls.create = [] { return static_cast<IUnknown*>(static_cast<IDTUI*>(new FakeDTUI)); };
-    ComServer::instance().addClass(cls);
-    return true;
-}();
+const bool registered = RegisterDTUIServer<FakeDTUI>();
 
 } // namespace
 

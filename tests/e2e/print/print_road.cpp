@@ -1,5 +1,7 @@
 #include "print_road.h"
 
+#include "com_test_registry.h"
+
 #define ZX_USE_UTF8 1
 #include "platform/printing/pdf_printer.h"
 #include "platform/printing/printer.h"
@@ -82,9 +84,8 @@ PrintRoad::PrintRoad()
 
 void PrintRoad::registerBridge(const QString& library)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("STAVORA_COM_REGISTRY"), registry_);
-    const Output o = runProgram(TempProgDir::binDir() + QStringLiteral("/stavora-regsvr"), {library}, env);
+    const Output o = runProgram(TempProgDir::binDir() + QStringLiteral("/stavora-regsvr"), {library},
+                                environmentWithComRegistry(registry_));
     ASSERT_EQ(o.exitCode, 0) << o.out.constData() << o.err.constData();
 }
 
@@ -106,7 +107,7 @@ ExchangePatient PrintRoad::patient()
 void PrintRoad::useDemoBridge(const QList<ExchangeAppointment>& appointments)
 {
     ExchangeFile::inFolder(dir_.path()).writeOpenPatient(patient(), QStringLiteral("clin01"), appointments);
-    registerBridge(TempProgDir::binDir() + QStringLiteral("/libDemoBridge.so"));
+    registerBridge(builtServerLibrary(QStringLiteral("libDemoBridge.so")));
 }
 
 void PrintRoad::useFakeBridge(const QMap<QString, QString>& script, const QByteArray& patientDocument,
@@ -149,8 +150,7 @@ QString PrintRoad::label(const QString& fixture, const QMap<QString, QString>& r
 
 RoadRun PrintRoad::run(const QStringList& arguments)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("STAVORA_COM_REGISTRY"), registry_);
+    QProcessEnvironment env = environmentWithComRegistry(registry_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const Output o = runProgram(dir_.filePath(QStringLiteral("stavora-print")),
                                 QStringList{QStringLiteral("--pdf-folder"), pdfFolder()} + arguments, env, dir_.path());
