@@ -111,6 +111,9 @@ void Settings::LoadSettings()
     LoadingGuard loading(LoadingSettings);
     loadLocal();
     loadShared();
+    // The open and save dialogs start in the label folder from the first
+    // load on, not only after an OK; a load cut short leaves them alone.
+    emit labelDirectoryApplied(LabelDirectory);
 }
 
 void Settings::loadLocal()

@@ -18,7 +18,13 @@ QStringList sectionValues(const IniFile& ini, const QString& section)
 
 TEST_F(SettingsFilesTest, FirstStartTakesDefaultsAndPicksTheUpdateGroupFromTheDay)
 {
-    const auto settings = loadSettings();
+    const auto settings = makeSettings();
+    QStringList folders;
+    QObject::connect(settings.get(), &Settings::labelDirectoryApplied,
+                     [&folders](const QString& folder) { folders.append(folder); });
+    settings->LoadSettings();
+    // The open and save dialogs start in the label folder from the load on.
+    EXPECT_EQ(folders, QStringList{dir.progDir()});
     const Settings& s = *settings;
     EXPECT_FALSE(s.UseFDW);
     EXPECT_TRUE(s.clinsystemlogin);
@@ -308,6 +314,8 @@ TEST_F(SettingsFilesTest, FolderThatCannotBeWrittenGivesUnableToWrite)
     // The first start's one write fails: the load stops there.
     {
         auto s = makeSettings(blocked);
+        int folderSignals = 0;
+        QObject::connect(s.get(), &Settings::labelDirectoryApplied, [&folderSignals] { ++folderSignals; });
         try {
             s->LoadSettings();
             FAIL() << "no error";
@@ -316,6 +324,7 @@ TEST_F(SettingsFilesTest, FolderThatCannotBeWrittenGivesUnableToWrite)
         }
         EXPECT_FALSE(s->LoadingSettings);
         EXPECT_EQ(s->updateid, 5);
+        EXPECT_EQ(folderSignals, 0); // the rest of the start-up is skipped
     }
     // An OK there fails at its first key.
     {
