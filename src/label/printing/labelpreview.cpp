@@ -31,7 +31,7 @@ void TMDILabel::PreviewLabel()
         printing_->ui().BringApplicationToFront();
         printing_->ui().ShowWarning(QStringLiteral("More than 1 appointment was found for ")
                                     + appointments.Patientname()
-                                    + QStringLiteral("\r\n\r\nIn preview mode, only the first appointment slip will be shown"));
+                                    + QStringLiteral("\r\rIn preview mode, only the first appointment slip will be shown"));
     }
     if (!(appointments.HasAppointments() || (fieldKindBits_ & PatientFieldBit) || fieldKindBits_ == 0))
         return;

@@ -148,6 +148,10 @@ TEST(PrintRoadInProcess, PreviewsPrintButtonPrintsTheHeldDataWhileThePreviewStay
     window->PreviewLabel();
 
     EXPECT_EQ(f.ui.shown.count(QStringLiteral("beep")), 2) << qPrintable(f.ui.shown.join('\n'));
+    EXPECT_EQ(f.ui.shown.mid(0, 2), (QStringList{QStringLiteral("to front"),
+                                                  QStringLiteral("warning: More than 1 appointment was found for Mrs "
+                                                                 "Jane Smith\r\rIn preview mode, only the first "
+                                                                 "appointment slip will be shown")}));
     EXPECT_TRUE(busyAfterPrint);
     EXPECT_FALSE(window->Busy());
     EXPECT_EQ(f.host.appointmentFetches, 1) << "the Print button fetches nothing";
