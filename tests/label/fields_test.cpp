@@ -131,6 +131,16 @@ const TokenCase tokenCases[] = {
     {"[CURRENTUSER \"\\MX\"].", ".", 0, [](FakeFieldHost& h) { h.clinicalBound = false; }},
     {"[WINUSER \"\\U\"]", "JSMITH"},
     {"[SEX]|[SURNAME]", "|Smith", 1, [](FakeFieldHost& h) { h.setPatientField("Sex", "BADMASK"); h.load(); }},
+    // Which kinds go through the alias table, and with enforce off for all
+    // but the reason.
+    {"[WINUSER]|[REGGP]|[USUALGP]|[LVAR1]|[SVAR2]|[DOB]|[SURNAME]", "Jo|Jones GP|Brown GP|Surgery A|Leeds|02/03/1950|Smith",
+     0, [](FakeFieldHost& h) {
+         h.aliases.append({{"jsmith", "Jo"}, {"Dr Jones", "Jones GP"}, {"Dr Brown", "Brown GP"}});
+         for (const char* v : {"Surgery A", "Leeds", "02/03/1950", "Smith"})
+             h.aliases.append({QString::fromUtf8(v), QStringLiteral("aliased")});
+     }},
+    {"[APSITE]/[APCLINICIAN]/[CURRENTUSER]/[APREASON].", "Branch/Nurse Ann/nobody/.", 0,
+     onAppointment(1, [](FakeFieldHost& h) { h.currentUser = QStringLiteral("nobody"); })},
 
     // Fixed and prompt variables, the empty hospital number.
     {"[LVAR1]|[LVAR3]|[SVAR2]|[SVAR3 \"\\S\"]", "Surgery A||Leeds|xy"},
