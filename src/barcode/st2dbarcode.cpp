@@ -8,25 +8,11 @@ const QString kBothHeightsMissing = QStringLiteral("Either BarHeight or BarHeigh
 }
 
 TStCustom2DBarcode::TStCustom2DBarcode(QObject* owner)
-    : Control(owner), bitmap_(std::make_unique<::Bitmap>())
+    : PublishedControl(owner), bitmap_(std::make_unique<::Bitmap>())
 {
 }
 
 TStCustom2DBarcode::~TStCustom2DBarcode() = default;
-
-void TStCustom2DBarcode::SetShowHint(bool v)
-{
-    showHint_ = v;
-    parentShowHint_ = false;
-}
-
-void TStCustom2DBarcode::SetVisible(bool v)
-{
-    if (visible_ == v)
-        return;
-    visible_ = v;
-    Invalidate();
-}
 
 void TStCustom2DBarcode::Refresh(bool encodes)
 {
@@ -74,7 +60,7 @@ void TStCustom2DBarcode::SetColor(const QColor& v) { AssignSetting(color_, v, fa
 
 void TStCustom2DBarcode::SetFont(const ::Font& v)
 {
-    parentFont_ = false;
+    SetParentFont(false);
     AssignSetting(font_, v, false);
 }
 

@@ -13,7 +13,7 @@
 
 #include "barcode/st2derror.h"
 #include "platform/canvas.h"
-#include "platform/control.h"
+#include "platform/controlbase.h"
 
 #include <QColor>
 #include <QImage>
@@ -22,7 +22,7 @@
 
 #include <memory>
 
-class TStCustom2DBarcode : public Control {
+class TStCustom2DBarcode : public PublishedControl {
     Q_OBJECT
     Q_PROPERTY(QString Version READ Version WRITE SetVersion STORED false)
     Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
@@ -35,8 +35,6 @@ class TStCustom2DBarcode : public Control {
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
 
 public:
-    enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-    Q_ENUM(TAlign)
     enum TAlignment { taLeftJustify, taRightJustify, taCenter };
     Q_ENUM(TAlignment)
     enum TTextLayout { tlTop, tlCenter, tlBottom };
@@ -45,23 +43,9 @@ public:
     explicit TStCustom2DBarcode(QObject* owner = nullptr);
     ~TStCustom2DBarcode() override;
 
-    // ---- plain control properties (stored values only) ------------------------
+    // ---- plain control properties (the rest are the shared ones) --------------
     QString Version() const { return QStringLiteral("4.03"); }
     void SetVersion(const QString&) {}
-    TAlign Align() const { return align_; }
-    void SetAlign(TAlign v) { align_ = v; }
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool v) { enabled_ = v; }
-    bool ParentColor() const { return parentColor_; }
-    void SetParentColor(bool v) { parentColor_ = v; }
-    bool ParentFont() const { return parentFont_; }
-    void SetParentFont(bool v) { parentFont_ = v; }
-    bool ParentShowHint() const { return parentShowHint_; }
-    void SetParentShowHint(bool v) { parentShowHint_ = v; }
-    bool ShowHint() const { return showHint_; }
-    void SetShowHint(bool v);
-    bool Visible() const { return visible_; }
-    void SetVisible(bool v);
 
     // ---- barcode settings --------------------------------------------------------
     const QString& Code() const { return code_; }
@@ -90,7 +74,6 @@ public:
     const QColor& Color() const { return color_; }
     void SetColor(const QColor& v);
     // The caption's font (and colour). Assigning it clears ParentFont.
-    const ::Font& GetFont() const { return font_; }
     void SetFont(const ::Font& v);
 
     // The last composition; assigning copies a picture into it and asks for a
@@ -124,18 +107,10 @@ public:
     virtual int SymbolPixelWidth(int availableWidth) const = 0;
     virtual int SymbolPixelHeight(int availableHeight) const = 0;
 
-    // Whether the label-file writer stores each published property (it
-    // differs from its default); asked for by name.
-    Q_INVOKABLE bool IsAlignStored() const { return align_ != alNone; }
-    Q_INVOKABLE bool IsEnabledStored() const { return !enabled_; }
-    Q_INVOKABLE bool IsFontStored() const { return !parentFont_; }
-    Q_INVOKABLE bool IsParentColorStored() const { return !parentColor_; }
-    Q_INVOKABLE bool IsParentFontStored() const { return !parentFont_; }
-    Q_INVOKABLE bool IsParentShowHintStored() const { return !parentShowHint_; }
-    Q_INVOKABLE bool IsShowHintStored() const { return !parentShowHint_; }
-    Q_INVOKABLE bool IsVisibleStored() const { return !visible_; }
-
 protected:
+    // Alignment and enabling are stored values only: no repaint.
+    void StateChanged() override {}
+
     // Draws the modules into SymbolRect() of the bitmap's canvas, whose pen
     // and brush are in the bar colour.
     virtual void PaintSymbol() = 0;
@@ -177,15 +152,6 @@ private:
     std::unique_ptr<::Bitmap> bitmap_;
     ::Bitmap* composing_ = nullptr;
     QColor color_ = Qt::black;
-    ::Font font_;
-
-    TAlign align_ = alNone;
-    bool enabled_ = true;
-    bool parentColor_ = true;
-    bool parentFont_ = true;
-    bool parentShowHint_ = true;
-    bool showHint_ = false;
-    bool visible_ = true;
 };
 
 template <typename T, typename Check>

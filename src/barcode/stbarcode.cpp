@@ -35,12 +35,12 @@ QString CasedCode(const QString& code, TStBarCode::TStBarCodeType type)
 
 } // namespace
 
-TStBarCode::TStBarCode(QObject* owner) : Control(owner), barInfo_(std::make_unique<TStBarCodeInfo>())
+TStBarCode::TStBarCode(QObject* owner) : PublishedControl(owner), barInfo_(std::make_unique<TStBarCodeInfo>())
 {
     SetBounds(0, 0, 200, 75);
     // The control's own background rather than its parent's.
     color_ = Qt::white;
-    parentColor_ = false;
+    SetParentColor(false);
     SetCode(QStringLiteral("123456789012"));
 }
 
@@ -48,49 +48,19 @@ TStBarCode::~TStBarCode() = default;
 
 // ---- base control properties -----------------------------------------------------
 
-void TStBarCode::SetAlign(TAlign v)
-{
-    if (align_ == v)
-        return;
-    align_ = v;
-    Repaint();
-}
-
 void TStBarCode::SetColor(const QColor& v)
 {
     if (color_ == v)
         return;
     color_ = v;
-    parentColor_ = false;
-    Repaint();
-}
-
-void TStBarCode::SetEnabled(bool v)
-{
-    if (enabled_ == v)
-        return;
-    enabled_ = v;
+    SetParentColor(false);
     Repaint();
 }
 
 void TStBarCode::SetFont(const ::Font& v)
 {
     font_ = v;
-    parentFont_ = false;
-    Repaint();
-}
-
-void TStBarCode::SetShowHint(bool v)
-{
-    showHint_ = v;
-    parentShowHint_ = false;
-}
-
-void TStBarCode::SetVisible(bool v)
-{
-    if (visible_ == v)
-        return;
-    visible_ = v;
+    SetParentFont(false);
     Repaint();
 }
 

@@ -6,7 +6,7 @@
 
 #include "barcode/stbarcodeinfo.h"
 #include "platform/canvas.h"
-#include "platform/control.h"
+#include "platform/controlbase.h"
 
 #include <QColor>
 #include <QString>
@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-class TStBarCode : public Control {
+class TStBarCode : public PublishedControl {
     Q_OBJECT
     // The base control's published properties.
     Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
@@ -62,35 +62,17 @@ public:
     enum TStCode128CodeSubset : std::uint8_t { csCodeA, csCodeB, csCodeC };
     Q_ENUM(TStCode128CodeSubset)
 
-    enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-    Q_ENUM(TAlign)
-
     explicit TStBarCode(QObject* owner = nullptr);
     ~TStBarCode() override;
 
-    // ---- base control properties ---------------------------------------------
-    TAlign Align() const { return align_; }
-    void SetAlign(TAlign v);
+    // ---- base control properties (the rest are the shared ones) ---------------
     // The background, filled before the symbol is drawn.
     QColor Color() const { return color_; }
     void SetColor(const QColor& v);
     int Cursor() const { return cursor_; }
     void SetCursor(int v) { cursor_ = v; }
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool v);
     // The font of the human-readable line.
-    const ::Font& GetFont() const { return font_; }
     void SetFont(const ::Font& v);
-    bool ParentColor() const { return parentColor_; }
-    void SetParentColor(bool v) { parentColor_ = v; }
-    bool ParentFont() const { return parentFont_; }
-    void SetParentFont(bool v) { parentFont_ = v; }
-    bool ParentShowHint() const { return parentShowHint_; }
-    void SetParentShowHint(bool v) { parentShowHint_ = v; }
-    bool ShowHint() const { return showHint_; }
-    void SetShowHint(bool v);
-    bool Visible() const { return visible_; }
-    void SetVisible(bool v);
 
     // ---- symbol properties -----------------------------------------------------
     bool AddCheckChar() const { return addCheckChar_; }
@@ -132,16 +114,8 @@ public:
 
     // Whether a component stream writes each property: Qt 6 takes no member
     // function for STORED, so the writer asks for Is<Name>Stored() by name.
-    Q_INVOKABLE bool IsAlignStored() const { return align_ != alNone; }
-    Q_INVOKABLE bool IsColorStored() const { return !parentColor_; }
+    Q_INVOKABLE bool IsColorStored() const { return !ParentColor(); }
     Q_INVOKABLE bool IsCursorStored() const { return cursor_ != 0; }
-    Q_INVOKABLE bool IsEnabledStored() const { return !enabled_; }
-    Q_INVOKABLE bool IsFontStored() const { return !parentFont_; }
-    Q_INVOKABLE bool IsParentColorStored() const { return !parentColor_; }
-    Q_INVOKABLE bool IsParentFontStored() const { return !parentFont_; }
-    Q_INVOKABLE bool IsParentShowHintStored() const { return !parentShowHint_; }
-    Q_INVOKABLE bool IsShowHintStored() const { return !parentShowHint_; }
-    Q_INVOKABLE bool IsVisibleStored() const { return !visible_; }
     Q_INVOKABLE bool IsAddCheckCharStored() const { return true; }
     Q_INVOKABLE bool IsBarCodeTypeStored() const { return true; }
     Q_INVOKABLE bool IsBarColorStored() const { return true; }
@@ -251,14 +225,6 @@ private:
     QString text_;
     bool loading_ = false;
 
-    TAlign align_ = alNone;
     QColor color_ = Qt::white;
     int cursor_ = 0;
-    bool enabled_ = true;
-    ::Font font_;
-    bool parentColor_ = true;
-    bool parentFont_ = true;
-    bool parentShowHint_ = true;
-    bool showHint_ = false;
-    bool visible_ = true;
 };

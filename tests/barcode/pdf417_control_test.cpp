@@ -413,15 +413,19 @@ TEST(PDF417Control, OversizedSymbolsAreRefused)
 {
     struct {
         const char* name;
+        std::function<void(TStPDF417Barcode&)> setup;
         std::function<void(TStPDF417Barcode&)> assign;
         const char* property;
     } cases[] = {
-        {"bar width", [](auto& bc) { bc.SetBarWidth(INT_MAX / 8); }, "BarWidth"},
-        {"height ratio", [](auto& bc) { bc.SetBarHeightToWidth(INT_MAX / 2); }, "BarHeightToWidth"},
-        {"both", [](auto& bc) { bc.SetBarHeightToWidth(100000); bc.SetBarWidth(100000); }, "BarWidth"},
+        {"bar width", {}, [](auto& bc) { bc.SetBarWidth(INT_MAX / 8); }, "BarWidth"},
+        {"height ratio", {}, [](auto& bc) { bc.SetBarHeightToWidth(INT_MAX / 2); }, "BarHeightToWidth"},
+        {"both", [](auto& bc) { bc.SetBarHeightToWidth(100000); }, [](auto& bc) { bc.SetBarWidth(100000); },
+         "BarWidth"},
     };
     for (const auto& c : cases) {
         TStPDF417Barcode bc;
+        if (c.setup)
+            c.setup(bc);
         const QVariant before = bc.property(c.property);
         const QImage picture = bc.GetBitmap();
         try {
