@@ -3,9 +3,9 @@
 // control's own and form a valid Reed-Solomon code word.
 
 #include "pdf417_support.h"
+#include "render_tool_support.h"
 #include "temp_prog_dir.h"
 
-#include <QProcess>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,28 +13,6 @@
 #include <functional>
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun RunTool(const QStringList& args)
-{
-    QProcess p;
-    p.start(TempProgDir::binDir() + QStringLiteral("/barcode-render"), args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 struct Listing {
     int level = -1;

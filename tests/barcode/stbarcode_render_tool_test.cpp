@@ -1,35 +1,13 @@
 // The barcode-render tool: properties set by name in order, contents from a
 // file's bytes, the picture it writes, its module listing and its errors.
 
+#include "render_tool_support.h"
 #include "stbarcode_support.h"
 #include "temp_prog_dir.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun RunTool(const QStringList& args)
-{
-    QProcess p;
-    p.start(TempProgDir::binDir() + QStringLiteral("/barcode-render"), args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 TEST(BarcodeRenderTool, DrawsADecodableSymbolFromFileBytes)
 {

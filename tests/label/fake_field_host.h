@@ -8,6 +8,7 @@
 #include "lib1/appointments.h"
 #include "lib1/patient.h"
 #include "platform/exception.h"
+#include "qstring_printer.h"
 
 #include <QHash>
 #include <QStringList>
@@ -15,14 +16,6 @@
 #include <functional>
 #include <optional>
 #include <ostream>
-
-// Failures show texts as text, with CR and LF made visible.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    QString shown = s;
-    shown.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    *os << '"' << shown.toStdString() << '"';
-}
 
 class FakeFieldHost : public FieldHost {
 public:

@@ -4,8 +4,8 @@
 // a label showing the appointments' NHS number asks for the patient itself
 // when the login is not in use.
 
-#include "../document/label_doc_support.h"
 #include "../fake_field_host.h" // QString in failure messages
+#include "../printing/print_support.h"
 
 #include "label/fieldhost.h"
 #include "label/fields.h"
@@ -93,26 +93,6 @@ public:
     QStringList shown;
 };
 
-// The field tokens read the print state's patient and appointments.
-class StateFields : public FieldHost {
-public:
-    explicit StateFields(PrintState& state) : state_(state) {}
-    TPatient& patient() override { return state_.Patient; }
-    TAppointments& appointments() override { return state_.Appointments; }
-    bool suppressampm() const override { return false; }
-    bool enforcereasonlookup() const override { return false; }
-    QString fixedVariable(const QString&) const override { return {}; }
-    QString AliasLookup(const QString& value, const QString&, bool) override { return value; }
-    QString ResolvePromptVariable(TEFieldtype, const QString&) override { return {}; }
-    bool hasClinicalInterface() const override { return true; }
-    QVariant GetCurrentUserID() override { return {}; }
-    QString WindowsUserName() override { return {}; }
-    void EventLog(const QString&) override {}
-
-private:
-    PrintState& state_;
-};
-
 class ApptJobPrint : public ::testing::Test {
 protected:
     ApptJobPrint()
@@ -152,7 +132,7 @@ protected:
     ScriptedClinic clinic;
     KeepingUser user;
     PrintState state;
-    StateFields fieldHost{state};
+    printtest::PrintStateFieldHost fieldHost{state};
     FieldEngine fields{fieldHost};
     LabelPrinting printing{state, clinic, user, fields};
     HeadlessDocuments documents{host, dialogs};

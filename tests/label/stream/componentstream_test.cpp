@@ -271,6 +271,43 @@ TEST(ComponentStream, ReadingUsesTheSettersInFileOrderAndSkipsWhatItDoesNotKnow)
     EXPECT_EQ(s.ratio, 3.0);
 }
 
+// Hand-edited files may spell enumeration, set-member and boolean names in
+// any letter case; writing them back gives the declared spelling.
+TEST(ComponentStream, IdentifiersReadWhateverTheirCaseAndWriteBackExactly)
+{
+    struct Case {
+        const char* read;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Field = surname", "  Field = Surname\r\n"},
+        {"Field = NHSNO", "  Field = NHSNo\r\n"},
+        {"Mode = MdThird", "  Mode = mdThird\r\n"},
+        {"Flag = TRUE", "  Flag = True\r\n"},
+        {"Flag = true", "  Flag = True\r\n"},
+        {"Styles = [STBOLD, sttall]", "  Styles = [stBold, stTall]\r\n"},
+        {"Font.Charset = symbol_charset", "  Font.Charset = SYMBOL_CHARSET\r\n"},
+        {"Font.Style = [FSITALIC]", "  Font.Style = [fsItalic]\r\n"},
+        {"Colour = CLNAVY", "  Colour = clNavy\r\n"},
+    };
+    for (const Case& c : cases) {
+        StreamSample s;
+        s.flag = false;
+        try {
+            readText(&s, QStringLiteral("  ") + QLatin1String(c.read) + QLatin1Char('\n'));
+        } catch (const Exception& e) {
+            ADD_FAILURE() << c.read << ": " << e.what();
+            continue;
+        }
+        const QString text = QString::fromUtf8(WriteComponentText(WriteComponent(&s, QStringLiteral("S"))));
+        EXPECT_TRUE(text.contains(QLatin1String(c.written))) << c.read << "\nwrote\n" << text.toStdString();
+    }
+    StreamSample s;
+    s.flag = true;
+    readText(&s, QStringLiteral("  Flag = fAlSe\n"));
+    EXPECT_FALSE(s.flag);
+}
+
 TEST(ComponentStream, ValuesThatDoNotFitAreRefusedWithTheirLine)
 {
     const char* cases[] = {
