@@ -1,0 +1,43 @@
+#pragma once
+// The printing road's questions and messages as windows: the print-time
+// dialogs and message boxes, each top-most, owned by none of ours and in
+// front with the keyboard when shown, so that they can be answered while the
+// clinical system was in front. The program owns one and hands it to its
+// printing services.
+
+#include "label/printing/printui.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class WidgetPrintUi : public PrintUi {
+public:
+    // mainWindow is what BringApplicationToFront brings up (when shown).
+    explicit WidgetPrintUi(QWidget* mainWindow = nullptr) : mainWindow_(mainWindow) {}
+
+    void SetMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
+    // Called with each print-time window once it is shown (tests take
+    // pictures of them).
+    void SetShownHook(std::function<void(QWidget*)> hook) { shownHook_ = std::move(hook); }
+
+    void ExecuteLabelCount(TLabelcountform& dialog) override;
+    bool ExecuteMultiApp(TMultiappfrm& dialog) override;
+    void ExecutePreview(TPreviewfrm& dialog) override;
+    void ShowWarning(const QString& message) override;
+    bool AskErrorYesNo(const QString& message) override;
+    void ShowTopMostMessage(const QString& message) override;
+    void Beep() override;
+    void BringApplicationToFront() override;
+
+    // "Select Prompt value" over the values: the chosen position, -1 when
+    // the window closed without a choice. For the settings' question.
+    int SelectPromptValue(const QStringList& values);
+
+private:
+    int run(QDialog& dialog);
+
+    QPointer<QWidget> mainWindow_;
+    std::function<void(QWidget*)> shownHook_;
+};
