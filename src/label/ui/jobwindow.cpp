@@ -100,7 +100,10 @@ void JobWindow::addCommand(const QString& hint, int icon, void (TMDIJob::*comman
     QAction* action = toolBar_->addAction(style()->standardIcon(QStyle::StandardPixmap(icon)), hint);
     action->setObjectName(hint);
     action->setToolTip(hint);
-    connect(action, &QAction::triggered, this, [this, command] { run([this, command] { (job_.*command)(); }); });
+    connect(action, &QAction::triggered, this, [this, command] {
+        TMDIJob& job = job_;
+        run([&job, command] { (job.*command)(); });
+    });
 }
 
 QAction* JobWindow::Action(const QString& hint) const
