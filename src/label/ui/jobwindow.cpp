@@ -78,7 +78,11 @@ JobWindow::JobWindow(TMDIJob& job, const JobWindowActions& actions, QWidget* par
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("ListBox1"));
     layout->addWidget(list_, 1);
-    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    // The document's selection follows the list's selection, not its
+    // focus mark: a list taking the focus marks a line without choosing it.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = list_->selectedItems();
+        const int row = selected.isEmpty() ? -1 : list_->row(selected.constFirst());
         if (row != job_.ItemIndex())
             job_.SetItemIndex(row);
     });

@@ -35,7 +35,9 @@ LabelCountDialog::LabelCountDialog(TLabelcountform& model) : model_(model)
     label1_->setGeometry(24, 8, 145, 40);
     label1_->setAlignment(Qt::AlignCenter);
     label1_->setWordWrap(true);
-    QFont big = label1_->font();
+    // Arial's metrics are those the form was laid out with: the question
+    // fits its two lines.
+    QFont big(QStringLiteral("Arial"));
     big.setPointSize(12);
     label1_->setFont(big);
     QPalette palette = label1_->palette();

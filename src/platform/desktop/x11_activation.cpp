@@ -114,7 +114,11 @@ bool activateWindowWithUserTime(WindowId window, const QByteArray& displayName)
     ev.format = 32;
     ev.window = w;
     ev.type = active;
-    ev.data.data32[0] = 1; // an application's own request
+    // Managers take an application's own request (source 1) as a raise
+    // that may only flash in the task bar; the request the user makes
+    // through a pager or task bar (source 2) is obeyed. The print-time
+    // windows answer the user's own hot key or tray command.
+    ev.data.data32[0] = 2;
     ev.data.data32[1] = time;
     ev.data.data32[2] = windowProperty(c.get(), root, active, XCB_ATOM_WINDOW);
     xcb_send_event(c.get(), 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,

@@ -3,8 +3,10 @@
 // X display, also while another program's window has it. Window managers
 // with focus-stealing prevention ignore a request whose user time is older
 // than the last input the focused window saw, and a toolkit's notion of the
-// time is only the last event it received; so the request carries a time
-// fresh from the server, and the window's user time is set to the same.
+// time is only the last event it received (old when a hot key or a command
+// from elsewhere started the work); so the window's user time is set to a
+// time fresh from the server, and the request carries the same time and
+// comes as the user's own, as a task bar's does.
 
 #include "platform/desktop/desktop.h"
 

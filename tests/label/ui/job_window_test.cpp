@@ -159,6 +159,13 @@ TEST_F(JobWindowWidget, ListCommandsAndTheirModifiedRules)
         if (cs.select >= 0) {
             select(window, cs.select);
             EXPECT_EQ(job.ItemIndex(), cs.select);
+        } else {
+            // The list taking the focus marks a line but chooses none.
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            window.ListBox1()->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(window.ListBox1()->hasFocus());
+            EXPECT_EQ(job.ItemIndex(), -1);
         }
         trigger(window, cs.command);
         EXPECT_EQ(job.Lines(), cs.lines);
@@ -166,7 +173,8 @@ TEST_F(JobWindowWidget, ListCommandsAndTheirModifiedRules)
         EXPECT_EQ(job.Modified(), cs.modified);
         // The widget shows what the document holds.
         EXPECT_EQ(shown(window), cs.lines);
-        EXPECT_EQ(window.ListBox1()->currentRow(), cs.selection);
+        const QList<QListWidgetItem*> selected = window.ListBox1()->selectedItems();
+        EXPECT_EQ(selected.isEmpty() ? -1 : window.ListBox1()->row(selected.constFirst()), cs.selection);
         EXPECT_EQ(window.windowTitle().endsWith(QStringLiteral(" (Modified)")), cs.modified);
     }
 }

@@ -1,0 +1,371 @@
+// The print-time windows end to end: a private X server with a window
+// manager, another program's window in front, and the printing road started
+// from the tray menu or from a command that reaches the program while the
+// other window has the keyboard (as a hot key does). Each question must come
+// up in front with the keyboard focus; xdotool answers it with key presses,
+// and the PDF printer's files show what was printed.
+
+#include "print_road.h"
+
+#include "com_test_registry.h"
+#include "xvfb_display.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+// Polls a condition until it holds or the time is up.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = WaitMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+void stopProcess(QProcess& p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+// An X desktop: the server, icewm, a plain window of "another program" and
+// the program under test, which runs in the road's program folder.
+class Desk {
+public:
+    explicit Desk(PrintRoad& road) : road_(road) {}
+    ~Desk()
+    {
+        if (host_.state() == QProcess::Running)
+            host_.write("quit\n");
+        if (!host_.waitForFinished(5000))
+            stopProcess(host_);
+        stopProcess(other_);
+        stopProcess(wm_);
+        x_.stop();
+    }
+
+    bool start(const QStringList& hostArguments)
+    {
+        if (!x_.start(1024, 768))
+            return false;
+        QProcessEnvironment env = x_.environment();
+        env.insert(QStringLiteral("HOME"), home_.path());
+        wm_.setProcessEnvironment(env);
+        wm_.start(QStringLiteral("icewm"), {});
+        if (!wm_.waitForStarted(WaitMs))
+            return false;
+        // The manager is up once it names its check window on the root.
+        if (!waitUntil([&] {
+                return x_.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QLatin1String("window id"));
+            }))
+            return false;
+
+        other_.setProcessEnvironment(env);
+        other_.start(QStringLiteral(STAVORA_TESTS_DIR "/xwindow-probe"), {QStringLiteral("Clinical System")});
+        if (!other_.waitForStarted(WaitMs) || !waitUntil([&] { return !otherWindow().isEmpty(); }))
+            return false;
+
+        const QString program = road_.filePath(QStringLiteral("label-ui-host"));
+        QFile::remove(program);
+        if (!QFile::copy(QStringLiteral(STAVORA_TESTS_DIR "/label-ui-host"), program))
+            return false;
+        QProcessEnvironment hostEnv = environmentWithComRegistry(road_.filePath(QStringLiteral("registry.ini")));
+        for (const QString& key : env.keys())
+            hostEnv.insert(key, env.value(key));
+        hostEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        hostEnv.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        host_.setProcessEnvironment(hostEnv);
+        host_.setWorkingDirectory(road_.filePath(QString()));
+        host_.setProcessChannelMode(QProcess::SeparateChannels);
+        host_.start(program, QStringList{QStringLiteral("--pdf-folder"), road_.pdfFolder()} + hostArguments);
+        return host_.waitForStarted(WaitMs) && !readUntil(QStringLiteral("ready")).isEmpty();
+    }
+
+    QString run(const QStringList& xdotool) const { return x_.run(QStringLiteral("xdotool"), xdotool); }
+
+    QString otherWindow() const
+    {
+        return run({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Clinical System$")})
+            .section(QLatin1Char('\n'), 0, 0);
+    }
+    QString activeName() const
+    {
+        return run({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+    }
+    // The other program's window in front, with the keyboard, and the user
+    // typing in it (which is what focus-stealing prevention weighs a new
+    // window against).
+    bool focusOther() const
+    {
+        run({QStringLiteral("windowactivate"), otherWindow()});
+        if (!waitUntil([&] { return activeName() == QLatin1String("Clinical System"); }))
+            return false;
+        type(QStringLiteral("notes"));
+        return activeName() == QLatin1String("Clinical System");
+    }
+    bool waitActive(const QString& title) const
+    {
+        if (waitUntil([&] { return activeName() == title; }))
+            return true;
+        // For the failure message: what is shown, and a picture of it.
+        screenshot(QStringLiteral("not_in_front"));
+        const QStringList ids = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                     QStringLiteral(".")})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList names;
+        for (const QString& id : ids)
+            names.append(run({QStringLiteral("getwindowname"), id}));
+        ADD_FAILURE() << "shown: " << qPrintable(names.join(QStringLiteral(" | ")));
+        const_cast<Desk*>(this)->command(QStringLiteral("quit"));
+        const_cast<Desk*>(this)->readUntil(QStringLiteral("never"), 5000);
+        return false;
+    }
+    void keys(const QStringList& keys) const
+    {
+        run(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} + keys);
+    }
+    void type(const QString& text) const { run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text}); }
+
+    void command(const QString& line)
+    {
+        host_.write(line.toUtf8() + '\n');
+        host_.waitForBytesWritten(WaitMs); // QProcess writes only from its event loop otherwise
+    }
+    // The host's lines up to and including the first that starts with
+    // `last`; empty when it did not come.
+    QStringList readUntil(const QString& last, int timeoutMs = 120000)
+    {
+        QStringList lines;
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            while (host_.canReadLine()) {
+                const QString line = QString::fromUtf8(host_.readLine()).trimmed();
+                lines.append(line);
+                output_.append(line);
+                if (line.startsWith(last))
+                    return lines;
+            }
+            if (host_.state() != QProcess::Running)
+                break;
+            host_.waitForReadyRead(200);
+        }
+        ADD_FAILURE() << "no \"" << qPrintable(last) << "\" from the program; it said:\n"
+                      << qPrintable(output_.join(QLatin1Char('\n'))) << "\n"
+                      << host_.readAllStandardError().constData();
+        return {};
+    }
+
+    void screenshot(const QString& name) const
+    {
+        QDir().mkpath(QStringLiteral(STAVORA_SCREENSHOTS_DIR));
+        int code = -1;
+        x_.run(QStringLiteral(STAVORA_TESTS_DIR "/x-screenshot"),
+               {QStringLiteral(STAVORA_SCREENSHOTS_DIR "/") + name + QStringLiteral(".png")}, &code);
+        EXPECT_EQ(code, 0) << "screenshot " << qPrintable(name);
+    }
+
+    qint64 hostPid() const { return host_.processId(); }
+
+private:
+    PrintRoad& road_;
+    QTemporaryDir home_;
+    XvfbDisplay x_;
+    QProcess wm_;
+    QProcess other_;
+    QProcess host_;
+    QStringList output_;
+};
+
+QStringList printedFiles(const QStringList& lines)
+{
+    QStringList files;
+    for (const QString& line : lines)
+        if (line.startsWith(QLatin1String("printed ")))
+            files.append(line.mid(8));
+    return files;
+}
+
+const QMap<QString, QString> PrintAction{{QStringLiteral("HotkeyAction = hkdefault"), QStringLiteral("HotkeyAction = hkprint")}};
+
+ExchangeAppointment appointment(int day, const char* clinician)
+{
+    return {QStringLiteral("%1/03/2030").arg(day, 2, 10, QLatin1Char('0')), QStringLiteral("09:30:00"),
+            QLatin1String(clinician), QStringLiteral("Main")};
+}
+
+TEST(PrintWindowsE2E, TrayPrintAsksTheCountInFrontOfAnotherProgram)
+{
+    PrintRoad road;
+    road.useDemoBridge({});
+    QMap<QString, QString> changes = PrintAction;
+    changes.insert(QStringLiteral("Labels = 1"), QStringLiteral("Labels = 0"));
+    const QString label = road.label(QStringLiteral("patient.lbl"), changes);
+    Desk desk(road);
+    ASSERT_TRUE(desk.start({QStringLiteral("--tray"), label}));
+
+    // The tray icon's window, from the program's own list.
+    desk.command(QStringLiteral("windows"));
+    QString trayWindow;
+    for (const QString& line : desk.readUntil(QStringLiteral("done")))
+        if (line.contains(QLatin1String("QSystemTrayIconSys")))
+            trayWindow = line.section(QLatin1Char(' '), 1, 1);
+    ASSERT_FALSE(trayWindow.isEmpty()) << "no tray icon";
+
+    ASSERT_TRUE(desk.focusOther());
+    desk.screenshot(QStringLiteral("tray_before_print"));
+    // The tray menu: a right click, then Print and its first label.
+    desk.run({QStringLiteral("mousemove"), QStringLiteral("--window"), trayWindow, QStringLiteral("4"), QStringLiteral("4"),
+              QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(waitUntil([&] {
+        return desk.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                         QString::number(desk.hostPid())})
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size()
+            >= 2;
+    })) << "the tray menu did not open";
+    desk.screenshot(QStringLiteral("tray_menu"));
+    desk.keys({QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return")});
+
+    ASSERT_TRUE(desk.waitActive(QStringLiteral("Label Count"))) << "in front: " << qPrintable(desk.activeName());
+    desk.screenshot(QStringLiteral("label_count"));
+    desk.type(QStringLiteral("3"));
+    desk.keys({QStringLiteral("Return")});
+
+    const QStringList said = desk.readUntil(QStringLiteral("done"));
+    EXPECT_TRUE(said.contains(QStringLiteral("tray print ") + label)) << qPrintable(said.join('\n'));
+    const QStringList printed = printedFiles(said);
+    ASSERT_EQ(printed.size(), 1) << qPrintable(said.join('\n'));
+    EXPECT_EQ(PdfPages(printed[0]), 3);
+    EXPECT_TRUE(PdfText(printed[0]).contains(QLatin1String("Smith")));
+}
+
+TEST(PrintWindowsE2E, AppointmentsThenCountWhileAnotherProgramHasTheKeyboard)
+{
+    PrintRoad road;
+    road.useDemoBridge({appointment(7, "Dr One"), appointment(8, "Dr Two"), appointment(9, "Dr Three")});
+    const QString label = road.label(QStringLiteral("appt2.lbl"), PrintAction);
+    Desk desk(road);
+    ASSERT_TRUE(desk.start({}));
+    ASSERT_TRUE(desk.focusOther());
+
+    // As a hot key does: the print starts with another program in front.
+    desk.command(QStringLiteral("print ") + label);
+    ASSERT_TRUE(desk.waitActive(QStringLiteral("Appointments for Mrs Jane Smith")))
+        << "in front: " << qPrintable(desk.activeName());
+    desk.screenshot(QStringLiteral("multiple_appointments"));
+    // All three start ticked: untick the third, keep two, OK.
+    desk.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("space"), QStringLiteral("Return")});
+
+    ASSERT_TRUE(desk.waitActive(QStringLiteral("Label Count"))) << "in front: " << qPrintable(desk.activeName());
+    desk.type(QStringLiteral("2"));
+    desk.keys({QStringLiteral("Return")});
+
+    const QStringList said = desk.readUntil(QStringLiteral("done"));
+    const QStringList printed = printedFiles(said);
+    ASSERT_EQ(printed.size(), 1) << qPrintable(said.join('\n'));
+    EXPECT_EQ(PdfPages(printed[0]), 2);
+    const QString text = PdfText(printed[0]);
+    EXPECT_TRUE(text.contains(QLatin1String("Dr One"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QLatin1String("Dr Two"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QLatin1String("Dr Three"))) << qPrintable(text);
+}
+
+TEST(PrintWindowsE2E, PromptValueChosenWithTheKeyboard)
+{
+    PrintRoad road;
+    road.setDefaults({}, QStringLiteral("[Promptvar1]\r\nPVAR0=Room 1\r\nPVAR1=Room 2\r\n"));
+    road.useDemoBridge({});
+    const QString label = road.label(QStringLiteral("prompt.lbl"), PrintAction);
+    Desk desk(road);
+    ASSERT_TRUE(desk.start({}));
+    ASSERT_TRUE(desk.focusOther());
+
+    desk.command(QStringLiteral("print ") + label);
+    ASSERT_TRUE(desk.waitActive(QStringLiteral("Select Prompt value"))) << "in front: " << qPrintable(desk.activeName());
+    desk.screenshot(QStringLiteral("select_prompt_value"));
+    desk.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+
+    const QStringList said = desk.readUntil(QStringLiteral("done"));
+    const QStringList printed = printedFiles(said);
+    ASSERT_EQ(printed.size(), 1) << qPrintable(said.join('\n'));
+    EXPECT_EQ(PdfPages(printed[0]), 2);
+    EXPECT_TRUE(PdfText(printed[0]).contains(QLatin1String("Room: Room 2")));
+}
+
+TEST(PrintWindowsE2E, PreviewPrintsAndStaysOpen)
+{
+    PrintRoad road;
+    road.useDemoBridge({});
+    const QString label = road.label(QStringLiteral("patient.lbl"),
+                                     {{QStringLiteral("HotkeyAction = hkdefault"), QStringLiteral("HotkeyAction = hkpreview")}});
+    Desk desk(road);
+    ASSERT_TRUE(desk.start({}));
+    ASSERT_TRUE(desk.focusOther());
+
+    desk.command(QStringLiteral("print ") + label);
+    ASSERT_TRUE(desk.waitActive(QStringLiteral("Preview"))) << "in front: " << qPrintable(desk.activeName());
+    desk.screenshot(QStringLiteral("preview"));
+    // Enter is Print: the label prints with the data shown, the preview stays.
+    desk.keys({QStringLiteral("Return")});
+    ASSERT_TRUE(waitUntil([&] { return QDir(road.pdfFolder()).entryList({QStringLiteral("*.pdf")}).size() == 1; }));
+    EXPECT_EQ(desk.activeName(), QStringLiteral("Preview"));
+    desk.keys({QStringLiteral("Escape")});
+
+    const QStringList said = desk.readUntil(QStringLiteral("done"));
+    const QStringList printed = printedFiles(said);
+    ASSERT_EQ(printed.size(), 1) << qPrintable(said.join('\n'));
+    EXPECT_EQ(PdfPages(printed[0]), 1);
+    EXPECT_TRUE(PdfText(printed[0]).contains(QLatin1String("Smith")));
+}
+
+TEST(PrintWindowsE2E, JobWindowsShowTheirListsAndDescriptions)
+{
+    PrintRoad road;
+    road.useDemoBridge({});
+    const QString patient = road.label(QStringLiteral("patient.lbl"));
+    const QString appt2 = road.label(QStringLiteral("appt2.lbl"));
+    const QString appt1 = road.label(QStringLiteral("appt1.lbl"));
+    QFile lbj(road.filePath(QStringLiteral("Morning.lbj")));
+    ASSERT_TRUE(lbj.open(QIODevice::WriteOnly));
+    lbj.write((patient + "\r\n" + appt2 + "\r\nNone\r\n").toUtf8());
+    lbj.close();
+    QFile lba(road.filePath(QStringLiteral("Appointments.lba")));
+    ASSERT_TRUE(lba.open(QIODevice::WriteOnly));
+    lba.write((appt1 + "    [1]\r\n" + appt2 + "    [2]\r\nNone\r\n").toUtf8());
+    lba.close();
+
+    Desk desk(road);
+    ASSERT_TRUE(desk.start({}));
+    desk.command(QStringLiteral("jobs ") + lbj.fileName() + QLatin1Char(' ') + lba.fileName());
+    desk.readUntil(QStringLiteral("done"));
+    for (const char* title : {"Morning.lbj", "Appointments.lba"})
+        EXPECT_TRUE(waitUntil([&] {
+            return !desk.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                              QLatin1String(title)})
+                        .isEmpty();
+        })) << title;
+    desk.screenshot(QStringLiteral("job_windows"));
+}
+
+} // namespace
