@@ -84,8 +84,9 @@ int RunStavora(StavoraApplication& app)
     QObject::connect(&instance, &SingleInstance::comeToFront, main.get(), &TMainForm::ComeToFront);
     QObject::connect(main.get(), &TMainForm::closedGracefully, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
-    LoginDialog loginWidget(main.get());
-    Tlogindlg loginDialog(services.session, progDir + QStringLiteral("Stavora.ini"), &loginWidget, &services.errors,
+    // The windows below belong to the main window and go with it.
+    auto* loginWidget = new LoginDialog(main.get());
+    Tlogindlg loginDialog(services.session, progDir + QStringLiteral("Stavora.ini"), loginWidget, &services.errors,
                           &messages);
     try {
         main->FormCreate(arguments, &loginDialog);
@@ -94,12 +95,12 @@ int RunStavora(StavoraApplication& app)
     }
 
     // 4. The other long-lived windows.
-    TAboutBox about(main.get());
-    QObject::connect(main->Action(QStringLiteral("About")), &QAction::triggered, &about, [&] {
+    auto* about = new TAboutBox(main.get());
+    QObject::connect(main->Action(QStringLiteral("About")), &QAction::triggered, about, [&services, about] {
         const VersionInfo& v = services.session.VersionInfo;
-        about.SetDescription(TAboutBox::Description(getprogVersion(QCoreApplication::applicationFilePath()),
-                                                    v.Clinicalsystem, v.Version));
-        about.exec();
+        about->SetDescription(TAboutBox::Description(getprogVersion(QCoreApplication::applicationFilePath()),
+                                                     v.Clinicalsystem, v.Version));
+        about->exec();
     });
     QObject::connect(main->Action(QStringLiteral("LoginDetails")), &QAction::triggered, main.get(),
                      [&] { loginDialog.LoginDetails(); });
@@ -129,5 +130,6 @@ int RunStavora(StavoraApplication& app)
     if (splash)
         delete splash;
     main.reset();
+    services.session.setLoginDialog(nullptr);
     return code;
 }
