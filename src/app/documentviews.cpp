@@ -62,56 +62,13 @@ void ReadOnlyLabelView::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, Render());
 }
 
-ReadOnlyJobView::ReadOnlyJobView(TMDILabel& document, QWidget* parent) : QWidget(parent), document_(document)
-{
-    auto* layout = new QVBoxLayout(this);
-    title_ = new QLabel(this);
-    QFont bold = title_->font();
-    bold.setBold(true);
-    title_->setFont(bold);
-    text_ = new QLabel(this);
-    text_->setWordWrap(true);
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("ListBox1"));
-    layout->addWidget(title_);
-    layout->addWidget(text_);
-    layout->addWidget(list_, 1);
-    setMinimumSize(TMDIJob::MinWidth, TMDIJob::MinHeight);
-    connect(&document_, &TForm::Changed, this, &ReadOnlyJobView::refresh);
-    refresh();
-}
-
-void ReadOnlyJobView::showEvent(QShowEvent* event)
-{
-    refresh();
-    QWidget::showEvent(event);
-}
-
-void ReadOnlyJobView::refresh()
-{
-    auto* job = qobject_cast<TMDIJob*>(&document_);
-    if (!job)
-        return;
-    title_->setText(job->DescriptionTitle());
-    text_->setText(job->DescriptionText().join(QLatin1Char('\n')));
-    const QStringList lines = job->Lines();
-    if (ShownLines() != lines) {
-        list_->clear();
-        list_->addItems(lines);
-    }
-}
-
-QStringList ReadOnlyJobView::ShownLines() const
-{
-    QStringList lines;
-    for (int i = 0; i < list_->count(); ++i)
-        lines << list_->item(i)->text();
-    return lines;
-}
-
 QWidget* ReadOnlyViewFactory::CreateView(TMDILabel& document, QWidget* parent)
 {
-    if (document.Kind() == 0)
-        return new ReadOnlyLabelView(document, parent);
-    return new ReadOnlyJobView(document, parent);
+    if (auto* job = qobject_cast<TMDIJob*>(&document)) {
+        auto* window = new JobWindow(*job, jobActions_, parent);
+        if (errors_)
+            window->SetErrorHandler(errors_);
+        return window;
+    }
+    return new ReadOnlyLabelView(document, parent);
 }

@@ -1,11 +1,16 @@
 #pragma once
 // The widgets that show a document inside its MDI child window. The main
 // window asks a factory for one whenever it opens a document, so the design
-// surface and the job window's editor can take the place of the read-only
-// views here without the main window changing.
+// surface can take the place of the read-only label view here without the
+// main window changing. Job windows get their editing window.
+
+#include "label/ui/jobwindow.h"
 
 #include <QList>
 #include <QWidget>
+
+#include <exception>
+#include <functional>
 
 class Control;
 class TMDILabel;
@@ -51,25 +56,17 @@ private:
     TMDILabel& document_;
 };
 
-// A label job's or appointment job's description and list.
-class ReadOnlyJobView : public QWidget, public DocumentView {
-    Q_OBJECT
-public:
-    ReadOnlyJobView(TMDILabel& document, QWidget* parent = nullptr);
-    QStringList ShownLines() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void refresh();
-    TMDILabel& document_;
-    class QLabel* title_;
-    class QLabel* text_;
-    class QListWidget* list_;
-};
-
+// Labels read-only; the job windows with their toolbar and list editing,
+// whose commands report errors through `errors`.
 class ReadOnlyViewFactory : public DocumentViewFactory {
 public:
+    ReadOnlyViewFactory(JobWindowActions jobActions = {}, std::function<void(const std::exception&)> errors = {})
+        : jobActions_(jobActions), errors_(std::move(errors))
+    {
+    }
     QWidget* CreateView(TMDILabel& document, QWidget* parent) override;
+
+private:
+    JobWindowActions jobActions_;
+    std::function<void(const std::exception&)> errors_;
 };

@@ -44,6 +44,10 @@ TMainForm::TMainForm(AppServices& services, MainDialogs* dialogs, QString regist
         UpdateUi();
     });
     buildActions();
+    viewFactory_ = std::make_unique<ReadOnlyViewFactory>(
+        JobWindowActions{Action(QStringLiteral("FileSave1")), Action(QStringLiteral("FileSaveAs1")),
+                         Action(QStringLiteral("edHotkey"))},
+        [this](const std::exception& error) { services_.errors.HandleApplicationException(error); });
     buildMenus();
     buildToolBar();
     buildPanel();

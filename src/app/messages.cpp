@@ -1,6 +1,7 @@
 #include "app/messages.h"
 
 #include "app/icons.h"
+#include "label/ui/selpromptvar.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -81,10 +82,6 @@ void QtMessageUi::ShowInformation(const QString& message)
 
 int QtMessageUi::SelectPromptValue(const QStringList& values)
 {
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent_, QStringLiteral("Select Prompt value"),
-                                                 QStringLiteral("Value"), values, 0, false, &ok);
-    if (!ok)
-        return -1;
-    return int(values.indexOf(chosen));
+    // The print-time window: top-most and owned by none of ours.
+    return Tselpromptvarfrm::Select(values);
 }

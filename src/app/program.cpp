@@ -7,10 +7,10 @@
 #include "app/logindialog.h"
 #include "app/mainform.h"
 #include "app/messages.h"
-#include "app/printui_standin.h"
 #include "app/singleinstance.h"
 #include "app/splash.h"
 #include "label/document/mdilabel.h"
+#include "label/ui/widgetprintui.h"
 #include "lib1/utils.h"
 
 #include <QAction>
@@ -48,7 +48,7 @@ int RunStavora(StavoraApplication& app)
     options.printers = PrinterOptionsFromEnvironment();
     AppServices services(options);
     QtMessageUi messages;
-    SimplePrintUi printUi;
+    WidgetPrintUi printUi;
     services.setUi(&messages, &messages, &printUi);
     app.setErrorReporter(&services.errors);
 
@@ -80,7 +80,7 @@ int RunStavora(StavoraApplication& app)
     auto main = std::make_unique<TMainForm>(services);
     runIdle();
     messages.setParent(main.get());
-    printUi.setMainWindow(main.get());
+    printUi.SetMainWindow(main.get());
     QObject::connect(&instance, &SingleInstance::comeToFront, main.get(), &TMainForm::ComeToFront);
     QObject::connect(main.get(), &TMainForm::closedGracefully, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 

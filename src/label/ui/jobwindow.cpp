@@ -164,6 +164,11 @@ void JobWindow::showCaption()
 
 void JobWindow::closeEvent(QCloseEvent* event)
 {
+    // Inside the main window, its document window asks the question.
+    if (!isWindow()) {
+        event->accept();
+        return;
+    }
     bool mayClose = false;
     run([&] { mayClose = job_.FormCloseQuery(); });
     if (mayClose)
@@ -175,7 +180,8 @@ void JobWindow::closeEvent(QCloseEvent* event)
 void JobWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    // Inside the main window, activating its document window does this.
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) {
         try {
             job_.FormActivate();
         } catch (const std::exception&) {

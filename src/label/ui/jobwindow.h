@@ -3,9 +3,10 @@
 // commands and the main window's Save, Save As and Hotkey actions, a rich
 // text description, and the list, over a job document (TMDIJob or TApptJob)
 // that does the work. The main window puts the widget in its MDI area; the
-// document's caption is the window's title, its close question decides
-// whether the window closes, and activating the window activates the
-// document.
+// document's caption is the window's title; shown on its own, the
+// document's close question decides whether the window closes and
+// activating the window activates the document (inside the main window its
+// document window does both).
 
 #include "label/jobs/documenthost.h"
 

@@ -8,6 +8,8 @@
 #include "platform/registry/registry.h"
 
 #include <QAction>
+#include <QListWidget>
+#include <QToolBar>
 #include <QMenu>
 
 TEST_F(MainFormTest, NewWindowsAreNamedAfterTheCountAndStepDownAndRight)
@@ -255,7 +257,15 @@ TEST_F(MainFormTest, ReadOnlyViewsShowTheLabelAndTheJobList)
         for (int x = 0; x < image.width() && !drawn; ++x)
             drawn = image.pixel(x, y) != image.pixel(0, 0);
     EXPECT_TRUE(drawn);
-    auto* jobView = dynamic_cast<ReadOnlyJobView*>(windows[1]->widget());
+    auto* jobView = dynamic_cast<JobWindow*>(windows[1]->widget());
     ASSERT_NE(jobView, nullptr);
-    EXPECT_EQ(jobView->ShownLines(), (QStringList{label, label}));
+    ASSERT_EQ(jobView->ListBox1()->count(), 2);
+    EXPECT_EQ(jobView->ListBox1()->item(0)->text(), label);
+    EXPECT_EQ(jobView->ListBox1()->item(1)->text(), label);
+    // Its toolbar ends with the main window's Save, Save As and Hotkey.
+    const QList<QAction*> tools = jobView->ToolBar1()->actions();
+    ASSERT_GE(tools.size(), 3);
+    EXPECT_EQ(tools.mid(tools.size() - 3), (QList<QAction*>{main->Action(QStringLiteral("FileSave1")),
+                                                           main->Action(QStringLiteral("FileSaveAs1")),
+                                                           main->Action(QStringLiteral("edHotkey"))}));
 }
