@@ -13,6 +13,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -64,13 +66,14 @@ public:
         x_.stop();
     }
 
-    bool start(const QStringList& hostArguments)
+    // The server, the manager and the other program's window.
+    bool startDesktop()
     {
         if (!x_.start(1024, 768))
             return false;
-        QProcessEnvironment env = x_.environment();
-        env.insert(QStringLiteral("HOME"), home_.path());
-        wm_.setProcessEnvironment(env);
+        env_ = x_.environment();
+        env_.insert(QStringLiteral("HOME"), home_.path());
+        wm_.setProcessEnvironment(env_);
         wm_.start(QStringLiteral("icewm"), {});
         if (!wm_.waitForStarted(WaitMs))
             return false;
@@ -80,26 +83,55 @@ public:
                     .contains(QLatin1String("window id"));
             }))
             return false;
-
-        other_.setProcessEnvironment(env);
+        other_.setProcessEnvironment(env_);
         other_.start(QStringLiteral(STAVORA_TESTS_DIR "/xwindow-probe"), {QStringLiteral("Clinical System")});
-        if (!other_.waitForStarted(WaitMs) || !waitUntil([&] { return !otherWindow().isEmpty(); }))
-            return false;
+        return other_.waitForStarted(WaitMs) && waitUntil([&] { return !otherWindow().isEmpty(); });
+    }
 
-        const QString program = road_.filePath(QStringLiteral("label-ui-host"));
+    // A program copied into the road's folder (the installation) and started
+    // there on the display.
+    bool startProgram(const QString& builtProgram, const QStringList& arguments, const QMap<QString, QString>& extraEnv = {})
+    {
+        const QString program = road_.filePath(QFileInfo(builtProgram).fileName());
         QFile::remove(program);
-        if (!QFile::copy(QStringLiteral(STAVORA_TESTS_DIR "/label-ui-host"), program))
+        if (!QFile::copy(builtProgram, program))
             return false;
-        QProcessEnvironment hostEnv = environmentWithComRegistry(road_.filePath(QStringLiteral("registry.ini")));
-        for (const QString& key : env.keys())
-            hostEnv.insert(key, env.value(key));
-        hostEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        hostEnv.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        host_.setProcessEnvironment(hostEnv);
+        QProcessEnvironment env = environmentWithComRegistry(road_.filePath(QStringLiteral("registry.ini")));
+        for (const QString& key : env_.keys())
+            env.insert(key, env_.value(key));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+            env.insert(it.key(), it.value());
+        host_.setProcessEnvironment(env);
         host_.setWorkingDirectory(road_.filePath(QString()));
-        host_.setProcessChannelMode(QProcess::SeparateChannels);
-        host_.start(program, QStringList{QStringLiteral("--pdf-folder"), road_.pdfFolder()} + hostArguments);
-        return host_.waitForStarted(WaitMs) && !readUntil(QStringLiteral("ready")).isEmpty();
+        host_.start(program, arguments);
+        return host_.waitForStarted(WaitMs);
+    }
+
+    // The desktop with the test host, which prints through the road.
+    bool start(const QStringList& hostArguments)
+    {
+        return startDesktop()
+            && startProgram(QStringLiteral(STAVORA_TESTS_DIR "/label-ui-host"),
+                            QStringList{QStringLiteral("--pdf-folder"), road_.pdfFolder()} + hostArguments)
+            && !readUntil(QStringLiteral("ready")).isEmpty();
+    }
+
+    // The windows of the program's process; the tray icon is the small one.
+    QString smallWindowOfProgram() const
+    {
+        const QStringList ids = run({QStringLiteral("search"), QStringLiteral("--pid"), QString::number(hostPid())})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& id : ids) {
+            const QString geometry = run({QStringLiteral("getwindowgeometry"), id});
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
+            const QString attributes = x_.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+            if (m.hasMatch() && m.captured(1).toInt() <= 64 && m.captured(2).toInt() <= 64 && m.captured(1).toInt() > 4
+                && attributes.contains(QLatin1String("IsViewable")))
+                return id;
+        }
+        return {};
     }
 
     QString run(const QStringList& xdotool) const { return x_.run(QStringLiteral("xdotool"), xdotool); }
@@ -194,6 +226,7 @@ private:
     QProcess wm_;
     QProcess other_;
     QProcess host_;
+    QProcessEnvironment env_;
     QStringList output_;
 };
 
@@ -366,6 +399,74 @@ TEST(PrintWindowsE2E, JobWindowsShowTheirListsAndDescriptions)
                         .isEmpty();
         })) << title;
     desk.screenshot(QStringLiteral("job_windows"));
+}
+
+} // namespace
+
+namespace {
+
+// The Stavora program itself: it opens the label named on its command line,
+// the user logs in, works in the other program, and prints the label from
+// the tray's Print menu; the choice and the count are answered with keys.
+TEST(PrintWindowsE2E, TheProgramsTrayPrintAsksInFrontOfAnotherProgram)
+{
+    PrintRoad road;
+    road.useDemoBridge({appointment(7, "Dr One"), appointment(8, "Dr Two"), appointment(9, "Dr Three")});
+    const QString label = road.label(QStringLiteral("appt2.lbl"), PrintAction);
+    QTemporaryDir runtime;
+    Desk desk(road);
+    ASSERT_TRUE(desk.startDesktop());
+    ASSERT_TRUE(desk.startProgram(QStringLiteral(STAVORA_BIN_DIR "/stavora"), {label},
+                                  {{QStringLiteral("STAVORA_PRINTERS"), QStringLiteral("pdf")},
+                                   {QStringLiteral("STAVORA_PDF_FOLDER"), road.pdfFolder()},
+                                   {QStringLiteral("STAVORA_RUNTIME_DIR"), runtime.path()}}));
+
+    // No login is stored: the program asks for one.
+    ASSERT_TRUE(desk.waitActive(QStringLiteral("Login"))) << "in front: " << qPrintable(desk.activeName());
+    desk.type(QStringLiteral("demo"));
+    desk.keys({QStringLiteral("Tab")});
+    desk.type(QStringLiteral("demo"));
+    desk.keys({QStringLiteral("Return")});
+    ASSERT_TRUE(waitUntil([&] {
+        return !desk.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("^Stavora Designer")})
+                    .isEmpty();
+    }));
+
+    QString trayWindow;
+    ASSERT_TRUE(waitUntil([&] { return !(trayWindow = desk.smallWindowOfProgram()).isEmpty(); })) << "no tray icon";
+    ASSERT_TRUE(desk.focusOther());
+    const auto shownWindows = [&] {
+        return desk.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                         QString::number(desk.hostPid())})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    };
+    const qsizetype before = shownWindows();
+    desk.run({QStringLiteral("mousemove"), QStringLiteral("--window"), trayWindow, QStringLiteral("4"), QStringLiteral("4"),
+              QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(waitUntil([&] { return shownWindows() > before; })) << "the tray menu did not open";
+    desk.screenshot(QStringLiteral("program_tray_menu"));
+    desk.keys({QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return")});
+
+    ASSERT_TRUE(desk.waitActive(QStringLiteral("Appointments for Mrs Jane Smith")))
+        << "in front: " << qPrintable(desk.activeName());
+    desk.screenshot(QStringLiteral("program_multiple_appointments"));
+    desk.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("space"), QStringLiteral("Return")});
+    ASSERT_TRUE(desk.waitActive(QStringLiteral("Label Count"))) << "in front: " << qPrintable(desk.activeName());
+    desk.screenshot(QStringLiteral("program_label_count"));
+    desk.type(QStringLiteral("2"));
+    desk.keys({QStringLiteral("Return")});
+
+    QStringList pdfs;
+    ASSERT_TRUE(waitUntil([&] {
+        pdfs = QDir(road.pdfFolder()).entryList({QStringLiteral("*.pdf")});
+        return pdfs.size() == 1 && PdfPages(QDir(road.pdfFolder()).filePath(pdfs[0])) == 2;
+    })) << qPrintable(pdfs.join(' '));
+    const QString text = PdfText(QDir(road.pdfFolder()).filePath(pdfs[0]));
+    EXPECT_TRUE(text.contains(QLatin1String("Dr One"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QLatin1String("Dr Two"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QLatin1String("Dr Three"))) << qPrintable(text);
 }
 
 } // namespace
