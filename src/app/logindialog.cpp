@@ -1,5 +1,7 @@
 #include "app/logindialog.h"
 
+#include "label/ui/rtflabel.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -35,10 +37,13 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent)
     auto* isoft = new QWidget(pages_);
     isoft->setObjectName(QStringLiteral("isoft"));
     auto* isoftLayout = new QVBoxLayout(isoft);
-    auto* note = new QLabel(QStringLiteral("Use the User name and password that you use to log into your clinical system."),
-                            isoft);
-    note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: blue"));
+    auto* note = new TRTFLabel(isoft);
+    note->setObjectName(QStringLiteral("RTFLabel1"));
+    note->SetTransparent(true);
+    note->SetRichText(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red0\\green0\\blue255;}"
+                                     "\\f0\\fs18\\cf1 Use the User name and password that you use to log into your "
+                                     "clinical system.\\par}"));
+    note->setMinimumHeight(40);
     isoftLayout->addWidget(note);
     pages_->addWidget(isoft);
 

@@ -4,6 +4,7 @@
 #include "app/core/errors.h"
 #include "app/core/eventlog.h"
 #include "app/logindialog.h"
+#include "label/ui/rtflabel.h"
 #include "mainform_fixture.h"
 #include "platform/ini.h"
 
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -49,6 +52,12 @@ TEST(LoginDialogWidget, PagesLimitsAndDefaults)
     EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->isChecked());
     auto* pw = dialog.findChild<QLineEdit*>(QStringLiteral("pw"));
     EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
+    // Page 0's note is rich text, in blue.
+    auto* note = dialog.nblogin()->widget(0)->findChild<TRTFLabel*>(QStringLiteral("RTFLabel1"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->Document().toPlainText().trimmed(),
+              QStringLiteral("Use the User name and password that you use to log into your clinical system."));
+    EXPECT_EQ(note->Document().firstBlock().begin().fragment().charFormat().foreground().color(), QColor(0, 0, 255));
 
     LoginFields typed;
     whenShown(dialog, [&] {
