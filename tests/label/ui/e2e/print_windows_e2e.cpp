@@ -8,6 +8,7 @@
 #include "print_road.h"
 
 #include "com_test_registry.h"
+#include "platform/desktop/x11_activation.h"
 #include "xvfb_display.h"
 
 #include <QDeadlineTimer>
@@ -218,6 +219,12 @@ public:
     }
 
     qint64 hostPid() const { return host_.processId(); }
+    QProcessEnvironment environment() const { return env_; }
+    QString display() const { return x_.display(); }
+    QString xprop(const QString& window, const QString& property) const
+    {
+        return x_.run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, property});
+    }
 
 private:
     PrintRoad& road_;
@@ -245,6 +252,47 @@ ExchangeAppointment appointment(int day, const char* clinician)
 {
     return {QStringLiteral("%1/03/2030").arg(day, 2, 10, QLatin1Char('0')), QStringLiteral("09:30:00"),
             QLatin1String(clinician), QStringLiteral("Main")};
+}
+
+// The activation the print-time windows use, on its own: another program's
+// window comes to the front with the keyboard, and carries a user time fresh
+// from the server, later than the time of the user's last key press.
+TEST(PrintWindowsE2E, ActivationWithAFreshUserTime)
+{
+    PrintRoad road;
+    Desk desk(road);
+    ASSERT_TRUE(desk.startDesktop());
+    QProcess second;
+    second.setProcessEnvironment(desk.environment());
+    second.start(QStringLiteral(STAVORA_TESTS_DIR "/xwindow-probe"), {QStringLiteral("Second")});
+    ASSERT_TRUE(second.waitForStarted(WaitMs));
+    QString id;
+    ASSERT_TRUE(waitUntil([&] {
+        id = desk.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                       QStringLiteral("^Second$")});
+        return !id.isEmpty();
+    }));
+    ASSERT_TRUE(desk.focusOther()); // the user types in the other program
+
+    EXPECT_TRUE(activateWindowWithUserTime(WindowId(id.toULongLong()), desk.display().toLocal8Bit()));
+    EXPECT_TRUE(desk.waitActive(QStringLiteral("Second")));
+    // The user time went on the window the toolkit names for it, and is no
+    // older than the last key the user typed in the other program.
+    const auto userTime = [&](const QString& window) {
+        const QString timeWindow
+            = desk.xprop(window, QStringLiteral("_NET_WM_USER_TIME_WINDOW")).section(QLatin1Char('#'), 1).trimmed();
+        return desk.xprop(timeWindow.isEmpty() ? window : timeWindow, QStringLiteral("_NET_WM_USER_TIME"))
+            .section(QLatin1Char('='), 1)
+            .trimmed()
+            .toULongLong();
+    };
+    const quint64 typed = userTime(desk.otherWindow());
+    EXPECT_GT(typed, 0u);
+    EXPECT_GE(userTime(id), typed);
+    stopProcess(second);
+
+    // No window manager to ask, or no window: nothing is claimed.
+    EXPECT_FALSE(activateWindowWithUserTime(0, desk.display().toLocal8Bit()));
 }
 
 TEST(PrintWindowsE2E, TrayPrintAsksTheCountInFrontOfAnotherProgram)
