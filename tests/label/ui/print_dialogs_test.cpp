@@ -154,6 +154,14 @@ TEST(MultiAppDialog, TicksAndButtons)
          [](QWidget* w) {
              QTest::mouseClick(child<QPushButton>(w, "BitBtn3"), Qt::LeftButton);
              EXPECT_TRUE(w->isVisible());
+             // Growing the window grows the list; the buttons stay at the right.
+             QListWidget* list = child<QListWidget>(w, "CheckListBox1");
+             QPushButton* ok = child<QPushButton>(w, "BitBtn1");
+             const QSize listSize = list->size();
+             const int okFromRight = w->width() - ok->x();
+             w->resize(w->width() + 60, w->height() + 40);
+             EXPECT_EQ(list->size(), listSize + QSize(60, 40));
+             EXPECT_EQ(w->width() - ok->x(), okFromRight);
              w->close();
          },
          false, {true, true, true}},
@@ -191,7 +199,14 @@ TEST(PreviewDialog, SizesTheSheetAndPrintsWithoutClosing)
         EXPECT_EQ(w->size(), QSize(642, 348));
         drawn = QImage(w->size(), QImage::Format_RGB32);
         w->render(&drawn);
-        QTest::mouseClick(child<QPushButton>(w, "PrintButton"), Qt::LeftButton);
+        // Both buttons keep their distance to the right edge.
+        QPushButton* print = child<QPushButton>(w, "PrintButton");
+        QPushButton* close = child<QPushButton>(w, "BitBtn1");
+        EXPECT_EQ(w->width() - print->x(), 94);
+        w->resize(w->width() + 100, w->height());
+        EXPECT_EQ(w->width() - print->x(), 94);
+        EXPECT_EQ(w->width() - close->x(), 94);
+        QTest::mouseClick(print, Qt::LeftButton);
         EXPECT_TRUE(w->isVisible());
         QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
     });
@@ -205,7 +220,6 @@ TEST(PreviewDialog, SizesTheSheetAndPrintsWithoutClosing)
     EXPECT_EQ(drawn.pixelColor(20, 30), QColor(Qt::white));
     EXPECT_EQ(drawn.pixelColor(16 + 500 + 4, 24 + 300 + 4), QColor(0x40, 0x40, 0x40));
     EXPECT_NE(drawn.pixelColor(16 + 500 + 9, 24 + 300 + 9), QColor(0x40, 0x40, 0x40));
-    // Both buttons keep their distance to the right edge.
     EXPECT_EQ(user.titles, QStringList{QStringLiteral("Preview")});
 }
 
