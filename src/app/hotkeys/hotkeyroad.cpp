@@ -67,9 +67,7 @@ void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shi
                 window = documents_.GetLabel(file, false);
                 if (!window) {
                     log_.Write(QStringLiteral("Hotkey file not found ") + file);
-                    if (settings_.HotkeyScopeAllows())
-                        errors_.RaiseAndReport(
-                            QStringLiteral("The file %1 for hotkey %2 was not found").arg(file, text));
+                    errors_.RaiseAndReport(QStringLiteral("The file %1 for hotkey %2 was not found").arg(file, text));
                 }
             }
             pause_(PauseMs);
