@@ -152,8 +152,16 @@ void THotKeyEdit::keyPressEvent(QKeyEvent* e)
     }
     e->accept();
     if (isModifierKey(key)) {
-        // Only modifiers so far: show what is held.
-        setText(ShortCutToText(ShortCut(VK_F1, ShiftStateOfQtModifiers(mods))).chopped(2));
+        // Only modifiers so far: show what is held, the one pressed now
+        // included (some systems report it only from the next event on).
+        Qt::KeyboardModifiers held = mods;
+        if (key == Qt::Key_Shift)
+            held |= Qt::ShiftModifier;
+        else if (key == Qt::Key_Control)
+            held |= Qt::ControlModifier;
+        else if (key == Qt::Key_Alt)
+            held |= Qt::AltModifier;
+        setText(ShortCutToText(ShortCut(VK_F1, ShiftStateOfQtModifiers(held))).chopped(2));
         return;
     }
     const quint16 vk = VirtualKeyOfQtKey(key, e->modifiers());
