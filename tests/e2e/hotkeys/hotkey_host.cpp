@@ -10,6 +10,12 @@
 //
 // and dialogs and messages show as lines too. Arguments: the PDF folder,
 // and the folder for pictures of the windows it shows.
+//
+// `hotkey-host --prepare-demo LIBRARY PDFFOLDER` readies its folder for a run
+// without the test harness (the benchmark uses it): printer 1 is the PDF
+// printer with 100 by 50 mm labels, the emulator's exchange file has Mrs
+// Jane Smith open, and LIBRARY (the demonstration bridge) is registered in
+// the class registry that STAVORA_COM_REGISTRY names.
 #include "app/core/clinical.h"
 #include "app/core/errors.h"
 #include "app/core/eventlog.h"
@@ -30,7 +36,10 @@
 #include "label/printing/printstate.h"
 #include "label/printing/printui.h"
 #include "label/stream/classregistry.h"
+#include "emulator/exchange/exchange_file.h"
 #include "lib1/utils.h"
+#include "platform/com/client.h"
+#include "platform/printing/pdf_printer.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/printer_setup_file.h"
 
@@ -237,6 +246,36 @@ private:
     std::vector<std::unique_ptr<TMDILabel>> windows_;
 };
 
+int prepareDemo(const QString& progDir, const QString& library, const QString& pdfFolder)
+{
+    std::vector<std::unique_ptr<PrinterDevice>> devices;
+    devices.push_back(std::make_unique<PdfPrinterDevice>(pdfFolder));
+    Printer printer(std::move(devices), 0);
+    PrinterSettings settings;
+    settings.pageSize = QPageSize(QSizeF(100, 50), QPageSize::Millimeter);
+    settings.resolutionX = 300;
+    settings.resolutionY = 300;
+    printer.SetPrinter(0, settings);
+    if (!SavePrinterSetup(printer, PrinterSetupFileName(progDir, 1))) {
+        say(QStringLiteral("Cannot save the printer set-up"));
+        return 1;
+    }
+    ExchangePatient patient;
+    patient.ID = 7;
+    patient.Title = QStringLiteral("Mrs");
+    patient.Surname = QStringLiteral("Smith");
+    patient.Forename = QStringLiteral("Jane");
+    patient.NHSNo = QStringLiteral("943 476 5919");
+    patient.DOB = QStringLiteral("01/02/1950");
+    ExchangeFile::inFolder(progDir).writeOpenPatient(patient, QStringLiteral("clin01"), {});
+    if (FAILED(ComRegisterServerLibrary(library))) {
+        say(QStringLiteral("Cannot register ") + library);
+        return 1;
+    }
+    say(QStringLiteral("Prepared"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -244,6 +283,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString progDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("--prepare-demo"))
+        return prepareDemo(progDir, arguments.value(2), arguments.value(3));
     const QString pdfFolder = arguments.value(1, progDir + QStringLiteral("pdf"));
 
     EventLog log(progDir);
