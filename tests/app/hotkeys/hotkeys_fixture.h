@@ -50,6 +50,8 @@ public:
     bool ExecuteEditHotKey(TShortCut& key, QString& file) override
     {
         shown << QStringLiteral("edit %1 %2").arg(ShortCutToText(key), file);
+        if (service)
+            registeredDuringDialogs << int(service->registered().size());
         EXPECT_FALSE(editAnswers.empty()) << "unexpected Edit Hot Key";
         if (editAnswers.empty())
             return false;
@@ -64,6 +66,8 @@ public:
     bool ExecuteEditKey(TShortCut& key) override
     {
         shown << QStringLiteral("key %1").arg(ShortCutToText(key));
+        if (service)
+            registeredDuringDialogs << int(service->registered().size());
         EXPECT_FALSE(keyAnswers.empty()) << "unexpected key-only dialog";
         if (keyAnswers.empty())
             return false;
@@ -81,6 +85,10 @@ public:
         return yes;
     }
 
+    // Keys registered while each dialog was up: none, so that a hot key
+    // pressed meanwhile goes to the dialog's capture box.
+    const MemoryHotKeyService* service = nullptr;
+    QList<int> registeredDuringDialogs;
     std::deque<std::optional<KeyAndFile>> editAnswers; // nullopt: Cancel
     std::deque<std::optional<TShortCut>> keyAnswers;   // nullopt: Cancel
     bool yes = true;
@@ -107,6 +115,7 @@ protected:
         settings.SharedDir = dir.progDir();
         settings.LimitHotkeyscope = false;
         documents.SetPrinting(&printing);
+        ui.service = &service;
         printHost.patientDocument = printtest::PatientDocument(QStringLiteral("Smith"));
     }
 

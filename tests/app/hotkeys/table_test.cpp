@@ -94,6 +94,8 @@ TEST_F(HotkeyTableTest, NewAddsAKeyUnlessItIsInUseAndAlwaysRewritesTheSection)
     EXPECT_EQ(table->Entries().size(), 2);
     EXPECT_EQ(service.registered().size(), 2);
 
+    EXPECT_EQ(ui.registeredDuringDialogs, (QList<int>{0, 0, 0})) << "no key is live while a dialog is up";
+
     // At the next start the digit comes back as the main row's.
     auto next = makeTable();
     next->FormCreate();
@@ -207,6 +209,7 @@ TEST_F(HotkeyTableTest, TheCurrentLabelsKeyIsSetChangedAndCleared)
         }
     }
     EXPECT_TRUE(ui.shown.contains(QStringLiteral("warning: Failed to create shortcut Ctrl+F10.  Shortcut may be in use")));
+    EXPECT_EQ(ui.registeredDuringDialogs, QList<int>(std::size(steps), 0)) << "no key is live while a dialog is up";
 }
 
 TEST_F(HotkeyTableTest, SaveAsMovesTheKeyAndTheSectionFollowsAtTheNextEdit)
