@@ -200,15 +200,7 @@ Thotkeyfrm::Thotkeyfrm(Settings& settings, ::EventLog& log, HotkeyShell& shell, 
     road_ = std::make_unique<HotkeyRoad>(*table_, documents, shell, settings, log, errors);
 
     connect(newhkey, &QPushButton::clicked, this, [this] { guarded([this] { table_->NewHotkey(); }); });
-    connect(edithkey, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            // An error of the dialog is swallowed; the keys come back anyway.
-            try {
-                table_->EditHotkey(SelectedRow());
-            } catch (const std::exception&) {
-            }
-        });
-    });
+    connect(edithkey, &QPushButton::clicked, this, [this] { guarded([this] { table_->EditHotkey(SelectedRow()); }); });
     connect(grid, &QTableWidget::cellDoubleClicked, edithkey, &QPushButton::click);
     connect(delhkey, &QPushButton::clicked, this, [this] { guarded([this] { table_->DeleteHotkey(SelectedRow()); }); });
     connect(DeleteAllBtn, &QPushButton::clicked, this, [this] { guarded([this] { table_->DeleteAll(); }); });

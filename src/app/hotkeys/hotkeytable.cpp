@@ -158,32 +158,30 @@ void HotkeyTable::NewHotkey()
 void HotkeyTable::EditHotkey(int row)
 {
     hotKeys_.UnregisterAll();
-    withFinally(
-        [&] {
-            if (row < 0 || row >= entries_.size())
-                return; // nothing selected: nothing to edit
+    try {
+        if (row >= 0 && row < entries_.size()) { // nothing selected: nothing to edit
             const TShortCut oldKey = TextToShortCut(entries_[row].key);
             const QString oldFile = entries_[row].file;
             TShortCut key = oldKey;
             QString file = oldFile;
-            if (!ui_.ExecuteEditHotKey(key, file))
-                return;
-            if (key == oldKey) {
-                if (file != oldFile)
-                    entries_[row].file = file;
-                return;
+            if (ui_.ExecuteEditHotKey(key, file)) {
+                if (key == oldKey) {
+                    if (file != oldFile)
+                        entries_[row].file = file;
+                } else if (hotKeys_.AddShortCut(key)) {
+                    hotKeys_.RemoveShortCut(oldKey);
+                    entries_[row] = {ShortCutToText(key), file};
+                } else {
+                    warnFailed(key);
+                }
             }
-            if (hotKeys_.AddShortCut(key)) {
-                hotKeys_.RemoveShortCut(oldKey);
-                entries_[row] = {ShortCutToText(key), file};
-            } else {
-                warnFailed(key);
-            }
-        },
-        [&] {
-            hotKeys_.RegisterAll();
-            SaveHotkeys();
-        });
+        }
+    } catch (const std::exception&) {
+        // An error of the dialog leaves the entry as it was; the keys come
+        // back and the table is written below whatever happened.
+    }
+    hotKeys_.RegisterAll();
+    SaveHotkeys();
 }
 
 void HotkeyTable::DeleteHotkey(int row)

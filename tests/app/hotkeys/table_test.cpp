@@ -257,6 +257,11 @@ TEST_F(HotkeyTableTest, TheSettingChoosesTheFileAndAFileThatCannotBeWrittenIsRep
     EXPECT_EQ(table->Entries().size(), 2);
     EXPECT_TRUE(table->HotKeys1().Active());
     EXPECT_TRUE(service.isRegistered(MOD_CONTROL, VK_F11));
+    // Edit keeps its dialog's errors to itself, but not the file's.
+    ui.editAnswers = {KeyAndFile{CtrlF12, a}};
+    EXPECT_THROW(table->EditHotkey(1), EIniFileException);
+    EXPECT_EQ(table->Entries()[1].key, QStringLiteral("Ctrl+F12"));
+    EXPECT_TRUE(service.isRegistered(MOD_CONTROL, VK_F12));
 }
 
 } // namespace
