@@ -5,6 +5,9 @@
 
 #include "platform/exception.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace hotkeytest;
 
 namespace {
@@ -262,6 +265,22 @@ TEST_F(HotkeyTableTest, TheSettingChoosesTheFileAndAFileThatCannotBeWrittenIsRep
     EXPECT_THROW(table->EditHotkey(1), EIniFileException);
     EXPECT_EQ(table->Entries()[1].key, QStringLiteral("Ctrl+F12"));
     EXPECT_TRUE(service.isRegistered(MOD_CONTROL, VK_F12));
+}
+
+TEST_F(HotkeyTableTest, ASettingsFileThatCannotBeReadIsNeverWrittenOver)
+{
+    // A folder where the file should be reads as nothing and cannot be
+    // replaced: the table starts empty and an edit says it could not write.
+    ASSERT_TRUE(QDir().mkdir(iniPath()));
+    const QString a = labelFile(QStringLiteral("a.lbl"));
+    auto table = makeTable();
+    table->FormCreate();
+    EXPECT_TRUE(table->Entries().isEmpty());
+    EXPECT_TRUE(table->HotKeys1().Active());
+    ui.editAnswers = {KeyAndFile{CtrlF10, a}};
+    EXPECT_THROW(table->NewHotkey(), EIniFileException);
+    EXPECT_TRUE(QFileInfo(iniPath()).isDir());
+    EXPECT_TRUE(service.isRegistered(MOD_CONTROL, VK_F10)) << "the key works for this run";
 }
 
 } // namespace
