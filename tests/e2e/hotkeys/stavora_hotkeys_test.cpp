@@ -5,7 +5,6 @@
 #include "print_road.h"
 
 #include "app/core/eventlog.h"
-#include "platform/desktop/hotkey_service.h"
 #include "platform/keys.h"
 
 #include <QCoreApplication>
@@ -88,23 +87,35 @@ protected:
         desktop->xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("d"), QStringLiteral("e"),
                           QStringLiteral("m"), QStringLiteral("o"), QStringLiteral("Return")},
                          &code);
-        return waitUntilHeld(scCtrl | VK_F12);
-    }
-
-    // Waits (bounded) until another client holds the combination: our own
-    // grab of it is refused then.
-    bool waitUntilHeld(TShortCut key)
-    {
-        auto probe = createX11HotKeyService(desktop->display().display().toLatin1());
-        if (!probe)
-            return false;
+        // The table is read and the keys registered right after.
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 60000 && program.state() == QProcess::Running) {
-            if (!probe->RegisterHotKey(1, MOD_CONTROL, key & scKeyMask))
+            if (logMessages().filter(QStringLiteral("Registered hotkey Ctrl+F12")).size() == 1)
                 return true;
-            probe->UnregisterHotKey(1);
             waitMs(50);
+        }
+        return false;
+    }
+
+    // Presses the keys until a road starts for them (a press that comes
+    // just before the keys are registered goes to the window in front,
+    // which the log shows: no road began), then waits (bounded) for
+    // `pdfCount` files.
+    bool pressAndPrint(const QString& keys, const QString& keyText, int pdfCount)
+    {
+        const QString executing = QStringLiteral("Executing Hotkey ") + keyText;
+        const qsizetype roads = logMessages().count(executing);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 60000) {
+            press(keys);
+            QElapsedTimer sincePress;
+            sincePress.start();
+            while (timer.elapsed() < 60000 && logMessages().count(executing) == roads && sincePress.elapsed() < 3000)
+                waitMs(50);
+            if (logMessages().count(executing) > roads)
+                return pdfCount < 0 || waitForPdfs(pdfCount);
         }
         return false;
     }
@@ -137,7 +148,7 @@ protected:
     {
         int code = -1;
         desktop->xdotool(QStringList{QStringLiteral("key")} + keys.split(QLatin1Char(' ')), &code);
-        ASSERT_EQ(code, 0) << qPrintable(keys);
+        EXPECT_EQ(code, 0) << qPrintable(keys);
     }
 
     static HotkeyDesktop* desktop;
@@ -172,11 +183,10 @@ TEST_F(StavoraHotkeys, PrintsTheOpenPatientsLabelWithoutComingToTheFront)
     ASSERT_EQ(desktop->xdotool({QStringLiteral("getwindowfocus")}), other.windowId());
 
     // Ctrl+F10, then with Num Lock on; each time the patient's label.
-    press(QStringLiteral("ctrl+F10"));
-    ASSERT_TRUE(waitForPdfs(1)) << qPrintable(logMessages().join('\n'));
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F10"), QStringLiteral("Ctrl+F10"), 1))
+        << qPrintable(logMessages().join('\n'));
     press(QStringLiteral("Num_Lock"));
-    press(QStringLiteral("ctrl+F10"));
-    const bool second = waitForPdfs(2);
+    const bool second = pressAndPrint(QStringLiteral("ctrl+F10"), QStringLiteral("Ctrl+F10"), 2);
     press(QStringLiteral("Num_Lock"));
     ASSERT_TRUE(second) << qPrintable(logMessages().join('\n'));
     for (const QString& pdf : pdfs()) {
@@ -190,11 +200,10 @@ TEST_F(StavoraHotkeys, PrintsTheOpenPatientsLabelWithoutComingToTheFront)
     EXPECT_EQ(logMessages().count(QStringLiteral("Loading label")), 2);
 
     // The label job stays open after its road, the label it printed does not.
-    press(QStringLiteral("ctrl+F12"));
-    ASSERT_TRUE(waitForPdfs(3)) << qPrintable(logMessages().join('\n'));
-    ASSERT_TRUE(waitUntilHeld(scCtrl | VK_F12)) << "the keys come back after the road";
-    press(QStringLiteral("ctrl+F12"));
-    ASSERT_TRUE(waitForPdfs(4)) << qPrintable(logMessages().join('\n'));
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F12"), QStringLiteral("Ctrl+F12"), 3))
+        << qPrintable(logMessages().join('\n'));
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F12"), QStringLiteral("Ctrl+F12"), 4))
+        << qPrintable(logMessages().join('\n'));
     const QStringList log = logMessages();
     const qsizetype lastJob = log.lastIndexOf(QStringLiteral("Getting label ") + labelJob);
     ASSERT_GE(lastJob, 0);
@@ -203,8 +212,7 @@ TEST_F(StavoraHotkeys, PrintsTheOpenPatientsLabelWithoutComingToTheFront)
 
     // Ctrl+F11: the appointment job asks which appointments in a window
     // above the other program's; Enter takes both.
-    ASSERT_TRUE(waitUntilHeld(scCtrl | VK_F11));
-    press(QStringLiteral("ctrl+F11"));
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F11"), QStringLiteral("Ctrl+F11"), -1));
     const QString dialog = desktop->findWindow(QStringLiteral("Appointments for Mrs Jane Smith"));
     ASSERT_FALSE(dialog.isEmpty()) << qPrintable(logMessages().join('\n'));
     const QStringList stack = desktop->stacking();
