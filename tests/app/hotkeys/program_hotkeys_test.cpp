@@ -78,4 +78,22 @@ TEST_F(ProgramHotkeysTest, TheMainWindowAsksAndCommandsTheTable)
     EXPECT_EQ(main->ShortCutForFile(moved), 0) << "unplugged with the window";
 }
 
+TEST_F(ProgramHotkeysTest, AWindowClosedDuringThePauseIsLeftAlone)
+{
+    const QString a = labelFile(QStringLiteral("a.lbl"));
+    dir.writeFile(QStringLiteral("Stavora.ini"), "[Hotkeys]\r\nCtrl+F10=" + a.toUtf8() + "\r\n");
+    ProgramHotkeys hotkeys(*main, &service);
+    // The user closes every label while the road waits.
+    hotkeys.Form().Road().setPause([this](int) {
+        main->CloseAllLabels();
+        settle();
+    });
+    ASSERT_TRUE(service.press(MOD_CONTROL, VK_F10));
+    const QStringList log = logLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("Loading label")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Doing Hotkey action"))) << "no action on a window that is gone";
+    EXPECT_TRUE(main->Documents().isEmpty());
+    EXPECT_TRUE(service.isRegistered(MOD_CONTROL, VK_F10));
+}
+
 } // namespace
