@@ -217,8 +217,8 @@ void TMDILabel::SaveLabelAs()
     static const char* const extensions[] = {"lbl", "lbj", "lba"};
     static const char* const filters[] = {
         "Stavora Files (*.lbl)|*.lbl",
-        "Stavora Jobs (*.lbj)|*.lbj",
-        "Stavora Appointment Jobs (*.lba)|*.lba",
+        "Stavora Files (*.lbj)|*.lbj",
+        "Stavora Files (*.lba)|*.lba",
     };
     const int k = (kind_ >= 0 && kind_ <= 2) ? kind_ : 0;
     const QString oldName = fileName_;

@@ -207,14 +207,14 @@ TEST_F(JobWindow, SavingWithoutANameAsksByKindAndAFailedWriteStaysModified)
     job->SaveLabel();
     ASSERT_EQ(dialogs.saveAsked.size(), 1);
     EXPECT_EQ(dialogs.saveAsked[0].defaultExt, QStringLiteral("lba"));
-    EXPECT_EQ(dialogs.saveAsked[0].filter, QStringLiteral("Stavora Appointment Jobs (*.lba)|*.lba"));
+    EXPECT_EQ(dialogs.saveAsked[0].filter, QStringLiteral("Stavora Files (*.lba)|*.lba"));
     EXPECT_TRUE(job->Modified());
 
     const auto labelJob = makeJob<TMDIJob>();
     const QString chosen = host.filePath(QStringLiteral("new.lbj"));
     dialogs.saveAnswers.push_back(chosen);
     labelJob->SaveLabel();
-    EXPECT_EQ(dialogs.saveAsked[1].filter, QStringLiteral("Stavora Jobs (*.lbj)|*.lbj"));
+    EXPECT_EQ(dialogs.saveAsked[1].filter, QStringLiteral("Stavora Files (*.lbj)|*.lbj"));
     EXPECT_EQ(fileBytes(chosen), QByteArray("None\r\n"));
     EXPECT_EQ(host.recent, QStringList{chosen});
 
