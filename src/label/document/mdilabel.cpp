@@ -197,7 +197,9 @@ void TMDILabel::WriteFileAtomically(const QByteArray& content)
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName_, file.errorString()));
-    if (file.write(content) != content.size() || !file.commit())
+    // The flush shows a failed write (a full disk) that the commit would
+    // not: it would put the cut-off file in place of the old one.
+    if (file.write(content) != content.size() || !file.flush() || !file.commit())
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, file.errorString()));
 }
 
