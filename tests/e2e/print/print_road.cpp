@@ -218,6 +218,39 @@ int PdfPages(const QString& file)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+namespace {
+
+QImage firstPage(const QString& file)
+{
+    QTemporaryDir out;
+    const QString prefix = out.filePath(QStringLiteral("page"));
+    const Output o = runProgram(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                 QStringLiteral("-singlefile"), file, prefix},
+                                QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(o.exitCode, 0) << o.err.constData();
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+} // namespace
+
+std::string PdfBarcodeOf(const QString& file, const char* format)
+{
+    const QImage gray = firstPage(file).convertToFormat(QImage::Format_Grayscale8);
+    if (gray.isNull())
+        return "(no page)";
+    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                                int(gray.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormatFromString(format));
+    hints.setTryHarder(true);
+    hints.setTryDownscale(false);
+    hints.setMaxNumberOfSymbols(1);
+    const ZXing::Result r = ZXing::ReadBarcode(view, hints);
+    return r.isValid() ? r.text() : std::string("(none)");
+}
+
 std::vector<std::string> PdfBarcodes(const QString& file)
 {
     QTemporaryDir out;

@@ -322,3 +322,56 @@ TEST_F(LabelFile, ElementsFollowTheWindowFontUnlessTheyHaveTheirOwn)
 }
 
 } // namespace
+
+namespace {
+
+// Every symbology with a field token in its code, as a designer saves it:
+// the token is no code the symbology takes, so the control holds it without
+// bars, and the label must open again with the code as it was.
+TEST_F(LabelFile, BarcodesWithATokenInTheirCodeSaveAndReopen)
+{
+    const struct {
+        TStBarCode::TStBarCodeType type;
+        const char* code;
+        TStBarCode::TStCode128CodeSubset subset;
+    } cases[] = {
+        {TStBarCode::bcUPC_A, "[NHSNO \"\\S\"]0", TStBarCode::csCodeA},
+        {TStBarCode::bcUPC_E, "[ID]12345", TStBarCode::csCodeA},
+        {TStBarCode::bcEAN_8, "[ID]654321", TStBarCode::csCodeA},
+        {TStBarCode::bcEAN_13, "[NHSNo]", TStBarCode::csCodeA},
+        {TStBarCode::bcInterleaved2of5, "[NHSNO \"\\S\"]", TStBarCode::csCodeA},
+        {TStBarCode::bcCodabar, "a[id]123b", TStBarCode::csCodeA},
+        {TStBarCode::bcCode11, "[ID]-45", TStBarCode::csCodeA},
+        {TStBarCode::bcCode39, "[SURNAME]", TStBarCode::csCodeA},
+        {TStBarCode::bcCode93, "[NHSNo]", TStBarCode::csCodeA},
+        {TStBarCode::bcCode128, "[NHSNo]", TStBarCode::csCodeC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(int(c.type));
+        auto label = newLabel();
+        auto* bar = static_cast<TEStBarcode*>(label->CreateElement(QStringLiteral("TEStBarcode")));
+        bar->SetCode128Subset(c.subset);
+        bar->SetBarCodeType(c.type);
+        // The assignment may refuse the token; the code is held all the same.
+        try {
+            bar->SetCode(QString::fromUtf8(c.code));
+        } catch (const Exception&) {
+        }
+        ASSERT_EQ(bar->Code(), QString::fromUtf8(c.code));
+        label->SetFileName(host.filePath(QStringLiteral("token.lbl")));
+        label->SaveLabel();
+
+        auto back = newLabel();
+        ASSERT_NO_THROW(back->LoadFromFile(host.filePath(QStringLiteral("token.lbl"))));
+        ASSERT_EQ(back->Elements().size(), 1u);
+        const auto* read = qobject_cast<const TEStBarcode*>(back->Elements().at(0));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->BarCodeType(), c.type);
+        EXPECT_EQ(read->Code128Subset(), c.subset);
+        EXPECT_EQ(read->Code(), QString::fromUtf8(c.code));
+        EXPECT_EQ(read->BarInfo().Count(), 0);
+    }
+}
+
+} // namespace
