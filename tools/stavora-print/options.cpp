@@ -19,6 +19,9 @@ QString PrintToolUsage()
         "  --menu             run the hot-key action as the tray's Print menu does\n"
         "  --foreground PATH  the program in front of the desktop (for the hot-key scope)\n"
         "  --press-again      press the hot key again while the print's first dialog is open\n"
+        "  --press-again-in KIND  press it again inside the first dialog of this kind: count,\n"
+        "                     choice, preview, prompt, login, warning, question, information, error\n"
+        "  --press-file FILE  the document whose hot key is pressed again (default: FILE)\n"
         "  --count N[,N...]   answers to Label Count, in turn (the last one repeats)\n"
         "  --tick WHICH       appointments to tick: keep (default), all, none, or positions 1,3\n"
         "  --cancel-choice    cancel the Multiple Appointments dialog\n"
@@ -67,6 +70,21 @@ std::optional<PrintToolOptions> ParsePrintToolOptions(const QStringList& argumen
             o.foreground = *v;
         } else if (a == QLatin1String("--press-again")) {
             o.pressAgain = true;
+        } else if (a == QLatin1String("--press-again-in")) {
+            if (!(v = value(i, a)))
+                return std::nullopt;
+            static const QStringList kinds{"count", "choice", "preview", "prompt", "login",
+                                           "warning", "question", "information", "error"};
+            if (!kinds.contains(*v)) {
+                error = QStringLiteral("--press-again-in takes one of ") + kinds.join(QStringLiteral(", "));
+                return std::nullopt;
+            }
+            o.pressAgain = true;
+            o.pressAgainIn = *v;
+        } else if (a == QLatin1String("--press-file")) {
+            if (!(v = value(i, a)))
+                return std::nullopt;
+            o.pressFile = *v;
         } else if (a == QLatin1String("--count")) {
             if (!(v = value(i, a)))
                 return std::nullopt;
@@ -118,5 +136,7 @@ std::optional<PrintToolOptions> ParsePrintToolOptions(const QStringList& argumen
     if (!o.progDir.endsWith(QLatin1Char('/')))
         o.progDir += QLatin1Char('/');
     o.document = QDir(QDir::currentPath()).absoluteFilePath(o.document);
+    if (!o.pressFile.isEmpty())
+        o.pressFile = QDir(QDir::currentPath()).absoluteFilePath(o.pressFile);
     return o;
 }

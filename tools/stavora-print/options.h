@@ -15,6 +15,11 @@ struct PrintToolOptions {
     enum class Action { Print, Preview, Hotkey, Menu } action = Action::Print;
     std::optional<QString> foreground; // the program in front, for the hot-key scope
     bool pressAgain = false;
+    // The dialog inside which the hot key is pressed again: count, choice,
+    // preview, prompt, login, warning, question, information or error; empty
+    // with pressAgain: the first Label Count or Preview.
+    QString pressAgainIn;
+    QString pressFile;          // the document whose hot key is pressed again (default: the one printed)
     QList<int> counts;          // Label Count answers in turn; the last repeats
     QString tick = QStringLiteral("keep"); // keep, all, none, or positions "1,3"
     bool cancelChoice = false;

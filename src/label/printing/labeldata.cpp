@@ -46,6 +46,7 @@ void TMDILabel::GetData(quint16 kinds, bool clear)
     TAppointments& appointments = state.Appointments;
 
     host.EventLog(QStringLiteral("GetData  Fieldtypes = ") + QString::number(kinds));
+    state.FetchedThisRun = true;
     // Which part was being read when an error came, so that only the part
     // that failed counts as unreadable.
     QString* failing = nullptr;
@@ -58,7 +59,16 @@ void TMDILabel::GetData(quint16 kinds, bool clear)
         }
         if (host.DoClinicalLogin()) {
             failing = &state.PatientDataError;
-            if (host.EnsureClinicalLogin(true) && state.CurrentPatientID == PrintState::NoPatient) {
+            if (!host.EnsureClinicalLogin(true)) {
+                // No bound, logged-in bridge to ask: a bridge whose binding
+                // or login failed is not called, and nothing of an earlier
+                // patient stays to be printed.
+                host.EventLog(QStringLiteral("GetData - the clinical system is not logged in"));
+                forgetPatient(state.Patient);
+                forgetAppointments(appointments);
+                return;
+            }
+            if (state.CurrentPatientID == PrintState::NoPatient) {
                 host.EventLog(QStringLiteral("Getdata - getting patient ID"));
                 state.CurrentPatientID = host.GetPatientID();
                 host.EventLog(QStringLiteral("patientID = ") + QString::number(state.CurrentPatientID));
