@@ -155,29 +155,31 @@ int run(const PrintToolOptions& options)
         }
         if (options.pressAgain)
             user.setPressAgain([target] { target->DoHotKey(TMDILabel::FromHotkey); });
-        try {
-            switch (options.action) {
-            case PrintToolOptions::Action::Print:
-                // The Print command: labels print with their data, jobs as jobs.
-                if (window->Kind() == 0)
-                    window->PrintWithData();
-                else
-                    window->PrintLabel();
-                break;
-            case PrintToolOptions::Action::Preview:
-                window->PreviewLabel();
-                break;
-            case PrintToolOptions::Action::Hotkey:
-                window->DoHotKey(TMDILabel::FromHotkey);
-                break;
-            case PrintToolOptions::Action::Menu:
-                window->DoHotKey(TMDILabel::FromMenuItem);
-                break;
+        for (const PrintToolOptions::Action action : QList<PrintToolOptions::Action>{options.action} + options.then) {
+            try {
+                switch (action) {
+                case PrintToolOptions::Action::Print:
+                    // The Print command: labels print with their data, jobs as jobs.
+                    if (window->Kind() == 0)
+                        window->PrintWithData();
+                    else
+                        window->PrintLabel();
+                    break;
+                case PrintToolOptions::Action::Preview:
+                    window->PreviewLabel();
+                    break;
+                case PrintToolOptions::Action::Hotkey:
+                    window->DoHotKey(TMDILabel::FromHotkey);
+                    break;
+                case PrintToolOptions::Action::Menu:
+                    window->DoHotKey(TMDILabel::FromMenuItem);
+                    break;
+                }
+            } catch (const std::exception& error) {
+                // What the main window's command would hand to the application's handler.
+                errors.HandleApplicationException(error);
+                failures << errorText(error);
             }
-        } catch (const std::exception& error) {
-            // What the main window's command would hand to the application's handler.
-            errors.HandleApplicationException(error);
-            failures << errorText(error);
         }
         ScriptedUser::say(QStringLiteral("Busy afterwards: %1").arg(window->Busy() ? "yes" : "no"));
         failures = state.Failures + failures;

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <QDir>
+#include <QHash>
 
 QString PrintToolUsage()
 {
@@ -22,6 +23,8 @@ QString PrintToolUsage()
         "  --press-again-in KIND  press it again inside the first dialog of this kind: count,\n"
         "                     choice, preview, prompt, login, warning, question, information, error\n"
         "  --press-file FILE  the document whose hot key is pressed again (default: FILE)\n"
+        "  --then ACTION      afterwards, in the same run: print, preview, hotkey or menu\n"
+        "                     (repeatable), as a user pressing again later\n"
         "  --count N[,N...]   answers to Label Count, in turn (the last one repeats)\n"
         "  --tick WHICH       appointments to tick: keep (default), all, none, or positions 1,3\n"
         "  --cancel-choice    cancel the Multiple Appointments dialog\n"
@@ -81,6 +84,19 @@ std::optional<PrintToolOptions> ParsePrintToolOptions(const QStringList& argumen
             }
             o.pressAgain = true;
             o.pressAgainIn = *v;
+        } else if (a == QLatin1String("--then")) {
+            if (!(v = value(i, a)))
+                return std::nullopt;
+            static const QHash<QString, PrintToolOptions::Action> actions{
+                {QStringLiteral("print"), PrintToolOptions::Action::Print},
+                {QStringLiteral("preview"), PrintToolOptions::Action::Preview},
+                {QStringLiteral("hotkey"), PrintToolOptions::Action::Hotkey},
+                {QStringLiteral("menu"), PrintToolOptions::Action::Menu}};
+            if (!actions.contains(*v)) {
+                error = QStringLiteral("--then takes print, preview, hotkey or menu");
+                return std::nullopt;
+            }
+            o.then.append(actions.value(*v));
         } else if (a == QLatin1String("--press-file")) {
             if (!(v = value(i, a)))
                 return std::nullopt;

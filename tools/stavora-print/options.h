@@ -13,6 +13,7 @@ struct PrintToolOptions {
     QString previewImage; // set: preview into this picture instead of printing
     bool previewPrint = false;
     enum class Action { Print, Preview, Hotkey, Menu } action = Action::Print;
+    QList<Action> then;         // further actions on the same document, in turn
     std::optional<QString> foreground; // the program in front, for the hot-key scope
     bool pressAgain = false;
     // The dialog inside which the hot key is pressed again: count, choice,

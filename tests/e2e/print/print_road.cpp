@@ -113,7 +113,11 @@ void PrintRoad::useDemoBridge(const QList<ExchangeAppointment>& appointments)
 void PrintRoad::useFakeBridge(const QMap<QString, QString>& script, const QByteArray& patientDocument,
                               const QByteArray& appointmentsDocument)
 {
-    QByteArray ini = "[bridge]\nPatientFile=patient.xml\nApptsFile=appts.xml\n";
+    QByteArray ini = "[bridge]\n";
+    if (!script.contains(QStringLiteral("PatientFile")))
+        ini += "PatientFile=patient.xml\n";
+    if (!script.contains(QStringLiteral("ApptsFile")))
+        ini += "ApptsFile=appts.xml\n";
     for (auto it = script.begin(); it != script.end(); ++it)
         ini += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
     dir_.writeFile(QStringLiteral("fakebridge.ini"), ini);

@@ -53,6 +53,7 @@ public:
     RoadRun run(const QStringList& arguments);
 
     QString filePath(const QString& name) const { return dir_.filePath(name); }
+    QString writeFile(const QString& name, const QByteArray& bytes) { return dir_.writeFile(name, bytes); }
     QString pdfFolder() const { return dir_.filePath(QStringLiteral("pdf")); }
     QStringList bridgeCalls() const;
 
