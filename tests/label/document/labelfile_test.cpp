@@ -376,3 +376,60 @@ TEST_F(LabelFile, BarcodesWithATokenInTheirCodeSaveAndReopen)
 }
 
 } // namespace
+
+namespace {
+
+QString bitmapFile(const QString& path, int side)
+{
+    QImage image(side, side, QImage::Format_RGB888);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+    EXPECT_TRUE(image.save(path, "BMP"));
+    return path;
+}
+
+// What is written opens again: a picture that would make the label too big
+// for the reader is refused where it is put in, with the reason; the
+// largest one taken saves and reopens; a label that still grows too big
+// (two of them) is refused by the save, and its file is left as it was.
+TEST_F(LabelFile, APictureTooLargeToReopenIsRefusedAndWhatSavesReopens)
+{
+    TPicture picture;
+    const QString big = bitmapFile(host.filePath(QStringLiteral("big.bmp")), 1500); // 6.4 MiB
+    try {
+        picture.LoadFromFile(big);
+        ADD_FAILURE() << "took a picture the label could not reopen";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The \"%1\" picture is too large for a label: 6.4 MB, where a label holds "
+                                              "pictures of at most 6 MB").arg(big));
+    }
+    EXPECT_TRUE(picture.IsEmpty());
+
+    const QString largest = bitmapFile(host.filePath(QStringLiteral("largest.bmp")), 1440); // 5.9 MiB
+    picture.LoadFromFile(largest);
+    auto label = newLabel();
+    auto* first = static_cast<TEImage*>(label->CreateElement(QStringLiteral("TEImage")));
+    first->SetPicture(picture);
+    const QString path = host.filePath(QStringLiteral("picture.lbl"));
+    label->SetFileName(path);
+    label->SaveLabel();
+    auto back = newLabel();
+    back->LoadFromFile(path);
+    ASSERT_EQ(back->Elements().size(), 1u);
+    EXPECT_EQ(static_cast<TEImage*>(back->Elements().at(0))->Picture().Data(), picture.Data());
+
+    const QByteArray saved = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    static_cast<TEImage*>(label->CreateElement(QStringLiteral("TEImage")))->SetPicture(picture);
+    label->MarkModified(true);
+    EXPECT_THROW(label->SaveLabel(), EWriteError);
+    EXPECT_TRUE(label->Modified());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), saved);
+}
+
+} // namespace
