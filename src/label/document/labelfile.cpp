@@ -129,6 +129,9 @@ void TMDILabel::ReadLabel(const StreamObject& tree)
                 entry.beginLoading(control);
             made.push_back({control, &entry});
             return control;
+        }, [this](const QString& why) {
+            // The rest of the label is worth more than one unreadable picture.
+            host_.EventLog(QStringLiteral("Label ") + fileName_ + QStringLiteral(": ") + why);
         });
     } catch (...) {
         finishLoading(true);

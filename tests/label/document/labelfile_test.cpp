@@ -433,3 +433,42 @@ TEST_F(LabelFile, APictureTooLargeToReopenIsRefusedAndWhatSavesReopens)
 }
 
 } // namespace
+
+namespace {
+
+// A picture that does not decode is left out with a log line naming the
+// file, the line and the element; the rest of the label opens. A setter's
+// refusal names the line and the element too.
+TEST_F(LabelFile, AnUndecodablePictureIsLeftOutAndSetterErrorsSayWhere)
+{
+    const QString path = write(QStringLiteral("damaged.lbl"),
+                               labelText("  object Logo: TEImage\r\n"
+                                         "    Left = 10\r\n"
+                                         "    Picture.Data = {0A54504E47496D616765FFFFFFFF}\r\n"
+                                         "  end\r\n"
+                                         "  object Name: TELabel\r\n"
+                                         "    Text = '[SURNAME]'\r\n"
+                                         "  end\r\n"));
+    auto label = newLabel();
+    host.log.clear();
+    label->LoadFromFile(path);
+    ASSERT_EQ(label->Elements().size(), 2u);
+    const auto* logo = static_cast<const TEImage*>(label->Elements().at(0));
+    EXPECT_EQ(logo->Left(), 10);
+    EXPECT_TRUE(logo->Picture().IsEmpty());
+    EXPECT_EQ(static_cast<const TELabel*>(label->Elements().at(1))->Text(), QStringLiteral("[SURNAME]"));
+    EXPECT_EQ(host.log.filter(QStringLiteral("picture was left out")),
+              QStringList{QStringLiteral("Label %1: Line 6: the picture was left out: Invalid picture data "
+                                         "(Logo.Picture.Data)").arg(path)});
+
+    try {
+        label->ReadLabel(labelText("  object Code: TEStPDF417Barcode\r\n"
+                                   "    NumColumns = 31\r\n"
+                                   "  end\r\n"));
+        ADD_FAILURE() << "31 columns taken";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Line 5: Invalid Number of columns (Code.NumColumns)"));
+    }
+}
+
+} // namespace
