@@ -108,7 +108,8 @@ TEST(PrintSafety, AHotKeyInsideAnyQuestionOfAPrintOnlyBeeps)
         const char* label;
         QMap<QString, QString> replacements;
         QStringList more;      // further arguments
-        int appointments;      // from the demonstration bridge; -1: the fake bridge with an unreadable patient
+        int appointments;      // from the demonstration bridge; -1: the fake bridge with an unreadable
+                               // patient, -2: one that refuses the login
         bool otherWindow;      // the hot key of another label is pressed
         int printed;
         int exitCode;
@@ -121,12 +122,18 @@ TEST(PrintSafety, AHotKeyInsideAnyQuestionOfAPrintOnlyBeeps)
         {"information", "appt1.lbl", {}, {}, 0, false, 0, 0},
         {"warning", "patient.lbl", {{"WarnIfNoPatient = False", "WarnIfNoPatient = True"}}, {}, 0, false, 0, 3},
         {"error", "patient.lbl", {}, {}, -1, true, 0, 3},
+        {"login", "patient.lbl", {}, {}, -2, false, 0, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + (c.otherWindow ? " (another window)" : ""));
         PrintRoad road;
         road.setDefaults({}, QStringLiteral("[Promptvar1]\r\nPVAR0=Room 1\r\nPVAR1=Room 2\r\n"));
-        if (c.appointments < 0) {
+        if (c.appointments == -2) {
+            // A login the bridge refuses: the print shows the login dialog
+            // again (a clinical system that takes details, not type 6).
+            road.useFakeBridge({{QStringLiteral("CSType"), QStringLiteral("1")}, {QStringLiteral("Login"), QStringLiteral("3")}},
+                               PrintRoad::patientDocument(), {});
+        } else if (c.appointments < 0) {
             road.useFakeBridge({{QStringLiteral("CSType"), QStringLiteral("6")}}, unreadable, {});
         } else if (QLatin1String(c.kind) == QLatin1String("warning")) {
             road.useFakeBridge({{QStringLiteral("CSType"), QStringLiteral("6")}, {QStringLiteral("PatientID"), QStringLiteral("0")}},
