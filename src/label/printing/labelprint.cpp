@@ -45,7 +45,11 @@ void TMDILabel::PrintFailed(const QString& reason, bool show)
 {
     if (!printing_)
         return;
-    printing_->state().Failures.append(reason);
+    // Kept for the run; a program left running for months keeps the latest.
+    QStringList& failures = printing_->state().Failures;
+    failures.append(reason);
+    if (failures.size() > 1000)
+        failures.removeFirst();
     try {
         if (show)
             printing_->host().RaiseAndReport(reason); // shown and logged

@@ -71,6 +71,10 @@ TEST(PrintRoadBadInput, GarbageFromTheBridgeNeverPrintsAHalfFilledLabel)
          "the clinical system is not logged in", false},
         {"a login that fails", {{"Login", "3"}}, PrintRoad::patientDocument(), oneAppointment(), "patient.lbl", 0,
          nullptr, {"### Exception ###  Fake login refused Code = 3"}, "the clinical system is not logged in", false},
+        // A system that takes login details: the user cancels the login dialog.
+        {"a login cancelled", {{"CSType", "1"}, {"Login", "3"}}, PrintRoad::patientDocument(), oneAppointment(),
+         "patient.lbl", 0, nullptr, {"### Exception ###  Fake login refused Code = 3"},
+         "the clinical system is not logged in", false},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.name);
