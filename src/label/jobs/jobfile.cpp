@@ -103,7 +103,11 @@ QByteArray Write(const QStringList& lines, TShortCut hotKey)
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
     text += HotKeyLine(hotKey) + QStringLiteral("\r\n");
-    return text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    // What is written must read back: the reader takes no more than this.
+    if (bytes.size() > MaxFileBytes)
+        throw EWriteError(QStringLiteral("The job is too large to save: a job file holds at most %1 bytes").arg(MaxFileBytes));
+    return bytes;
 }
 
 QString ApptLine(const QString& path, int capacity)

@@ -219,6 +219,21 @@ TEST_F(JobWindow, AnOversizedOrUnreadableFileIsRefusedAndTheListKept)
     EXPECT_THROW(job->LoadJob(huge), EReadError);
     EXPECT_THROW(job->LoadJobFile(host.filePath(QStringLiteral("missing.lbj"))), EFOpenError);
     EXPECT_EQ(job->Lines(), QStringList{QStringLiteral("/keep.lbl")});
+
+    // Nor is one written: it would never open again.
+    const QString path = host.filePath(QStringLiteral("keep.lbj"));
+    job->SetFileName(path);
+    job->SaveLabel();
+    const QByteArray saved = fileBytes(path);
+    QBuffer longer;
+    longer.setData("/" + QByteArray(JobFile::MaxFileBytes, 'x') + ".lbl\r\nNone\r\n");
+    longer.open(QIODevice::ReadOnly);
+    EXPECT_THROW(job->LoadJob(longer), EReadError);
+    jobDialogs.openAnswers = {QString(JobFile::MaxFileBytes, QLatin1Char('x'))};
+    job->AddLabel();
+    EXPECT_THROW(job->SaveLabel(), EWriteError);
+    EXPECT_TRUE(job->Modified());
+    EXPECT_EQ(fileBytes(path), saved);
 }
 
 TEST_F(JobWindow, SavingWithoutANameAsksByKindAndAFailedWriteStaysModified)
