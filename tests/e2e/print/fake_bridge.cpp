@@ -16,6 +16,8 @@
 // ApptsFile=a.xml       the Appointments document
 // ApptsThrows=0         1: GetAppts raises
 // CurrentUser=clin01
+// Damage=name           GetPatientID spoils this file beside the program
+//                       (as another workstation rewriting it would)
 #include "bridges/common/dtui_server.h"
 #include "bridges/common/svclinicalui.h"
 #include "platform/com/comobject.h"
@@ -89,6 +91,12 @@ public:
     int32_t GetPatientID() override
     {
         note(QStringLiteral("GetPatientID"));
+        const QString damage = setting("Damage").toString();
+        if (!damage.isEmpty()) {
+            QFile spoilt(folder() + damage);
+            if (spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                spoilt.write("spoilt");
+        }
         const QStringList ids = setting("PatientID", QStringLiteral("7")).toStringList();
         const QString id = ids.value(std::min(calls_++, int(ids.size()) - 1));
         return int32_t(id.toLongLong());

@@ -102,42 +102,44 @@ TEST(PrintSafety, AnAppointmentJobPrintsThePatientOpenNowFromASystemThatAlwaysSe
 // beeps, and the first print goes on to the end with what it asked for.
 TEST(PrintSafety, AHotKeyInsideAnyQuestionOfAPrintOnlyBeeps)
 {
-    const QByteArray unreadable = "<Patient><PatientData><Surname>Smith";
+    using Script = QMap<QString, QString>;
     const struct {
         const char* kind;
         const char* label;
-        QMap<QString, QString> replacements;
-        QStringList more;      // further arguments
-        int appointments;      // from the demonstration bridge; -1: the fake bridge with an unreadable
-                               // patient, -2: one that refuses the login
-        bool otherWindow;      // the hot key of another label is pressed
+        Script replacements;
+        QStringList more;  // further arguments
+        int appointments;  // from the demonstration bridge, when there is no fake bridge script
+        Script fake;       // the fake bridge's script (type 6 unless given)
+        bool otherWindow;  // the hot key of another label is pressed
         int printed;
         int exitCode;
     } cases[] = {
-        {"count", "patient.lbl", {{"Labels = 1", "Labels = 0"}}, {}, 0, false, 1, 0},
-        {"choice", "appt1.lbl", {}, {}, 2, false, 2, 0},
-        {"choice", "appt1.lbl", {}, {}, 2, true, 2, 0},
-        {"preview", "patient.lbl", {}, {"--preview", "preview.png", "--preview-print"}, 0, false, 1, 0},
-        {"prompt", "prompt.lbl", {{"Labels = 2", "Labels = 1"}}, {"--prompt", "room 2"}, 0, true, 1, 0},
-        {"information", "appt1.lbl", {}, {}, 0, false, 0, 0},
-        {"warning", "patient.lbl", {{"WarnIfNoPatient = False", "WarnIfNoPatient = True"}}, {}, 0, false, 0, 3},
-        {"error", "patient.lbl", {}, {}, -1, true, 0, 3},
-        {"login", "patient.lbl", {}, {}, -2, false, 0, 3},
+        {"count", "patient.lbl", {{"Labels = 1", "Labels = 0"}}, {}, 0, {}, false, 1, 0},
+        {"choice", "appt1.lbl", {}, {}, 2, {}, false, 2, 0},
+        {"choice", "appt1.lbl", {}, {}, 2, {}, true, 2, 0},
+        {"preview", "patient.lbl", {}, {"--preview", "preview.png", "--preview-print"}, 0, {}, false, 1, 0},
+        {"prompt", "prompt.lbl", {{"Labels = 2", "Labels = 1"}}, {"--prompt", "room 2"}, 0, {}, true, 1, 0},
+        {"information", "appt1.lbl", {}, {}, 0, {}, false, 0, 0},
+        {"warning", "patient.lbl", {{"WarnIfNoPatient = False", "WarnIfNoPatient = True"}}, {}, 0,
+         {{"PatientID", "0"}}, false, 0, 3},
+        {"error", "patient.lbl", {}, {}, 0, {{"PatientFile", "unreadable.xml"}}, true, 0, 3},
+        // A login the bridge refuses: the print shows the login dialog again
+        // (a clinical system that takes details, not type 6).
+        {"login", "patient.lbl", {}, {}, 0, {{"CSType", "1"}, {"Login", "3"}}, false, 0, 3},
+        // Another workstation spoils the printer set-up while the print asks
+        // for the patient: the pass asks whether to delete it, then prints.
+        {"question", "patient.lbl", {}, {}, 0, {{"Damage", "printersetup1.cfg"}}, false, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + (c.otherWindow ? " (another window)" : ""));
         PrintRoad road;
         road.setDefaults({}, QStringLiteral("[Promptvar1]\r\nPVAR0=Room 1\r\nPVAR1=Room 2\r\n"));
-        if (c.appointments == -2) {
-            // A login the bridge refuses: the print shows the login dialog
-            // again (a clinical system that takes details, not type 6).
-            road.useFakeBridge({{QStringLiteral("CSType"), QStringLiteral("1")}, {QStringLiteral("Login"), QStringLiteral("3")}},
-                               PrintRoad::patientDocument(), {});
-        } else if (c.appointments < 0) {
-            road.useFakeBridge({{QStringLiteral("CSType"), QStringLiteral("6")}}, unreadable, {});
-        } else if (QLatin1String(c.kind) == QLatin1String("warning")) {
-            road.useFakeBridge({{QStringLiteral("CSType"), QStringLiteral("6")}, {QStringLiteral("PatientID"), QStringLiteral("0")}},
-                               PrintRoad::patientDocument(), {});
+        if (!c.fake.isEmpty()) {
+            Script script{{QStringLiteral("CSType"), QStringLiteral("6")}};
+            for (auto it = c.fake.begin(); it != c.fake.end(); ++it)
+                script.insert(it.key(), it.value());
+            road.useFakeBridge(script, PrintRoad::patientDocument(), {});
+            road.writeFile(QStringLiteral("unreadable.xml"), "<Patient><PatientData><Surname>Smith");
         } else {
             QList<ExchangeAppointment> appointments;
             for (int i = 0; i < c.appointments; ++i)
@@ -145,10 +147,7 @@ TEST(PrintSafety, AHotKeyInsideAnyQuestionOfAPrintOnlyBeeps)
                                                     QStringLiteral("Dr %1").arg(i + 1), QStringLiteral("Main")};
             road.useDemoBridge(appointments);
         }
-        QMap<QString, QString> replacements;
-        for (auto it = c.replacements.begin(); it != c.replacements.end(); ++it)
-            replacements.insert(it.key(), it.value());
-        const QString file = road.label(QLatin1String(c.label), replacements);
+        const QString file = road.label(QLatin1String(c.label), c.replacements);
         QStringList arguments{QStringLiteral("--press-again-in"), QLatin1String(c.kind)};
         for (const QString& a : c.more)
             arguments << (a == QLatin1String("preview.png") ? road.filePath(a) : a);
