@@ -197,4 +197,29 @@ TEST(PrintSafety, LessPrintedThanAskedIsReportedWithTheFileAndTheReason)
     EXPECT_TRUE(run.logged(QStringLiteral("Error in Label Print")));
 }
 
+// A label printed over several pages whose second page cannot be drawn is
+// reported as printed only in part, not as printed.
+TEST(PrintSafety, ALabelPrintedOnlyInPartIsReportedSo)
+{
+    PrintRoad road;
+    // The appointment's clinician goes in a UPC-A barcode: digits for the
+    // first appointment (a clinic's number), a name for the second.
+    road.useFakeBridge({{QStringLiteral("CSType"), QStringLiteral("6")}}, PrintRoad::patientDocument(),
+                       PrintRoad::appointmentsDocument({{"Main", "07/03/2030", "09:30", "12345678901", "Review"},
+                                                        {"Main", "08/03/2030", "09:30", "Dr Two", "Review"}}));
+    const QString file = road.label(
+        QStringLiteral("codes.lbl"),
+        {{QStringLiteral("BarCodeType = bcCode128"), QStringLiteral("BarCodeType = bcUPC_A")},
+         {QStringLiteral("Code = '[NHSNo]'"), QStringLiteral("Code = '[APCLINICIAN]'")},
+         {QStringLiteral("Text = 'Name: [SURNAME], [FORENAME]'"), QStringLiteral("Text = 'Slip [APDATE]'")}});
+    const RoadRun run = road.run({file});
+    EXPECT_EQ(run.exitCode, 3) << qPrintable(run.errors);
+    ASSERT_EQ(run.printed.size(), 1) << qPrintable(run.transcript.join('\n'));
+    EXPECT_TRUE(PdfText(run.printed[0]).contains(QLatin1String("Slip 07/03/2030"))) << qPrintable(PdfText(run.printed[0]));
+    EXPECT_EQ(PdfBarcodeOf(run.printed[0], "UPC-A"), "123456789012");
+    const QString reason = QStringLiteral("The label %1 was printed only in part: Barcode EStBarcode1 cannot encode \"Dr Two\": ").arg(file);
+    EXPECT_TRUE(run.saidStarting(QStringLiteral("Error box (Stavora): ") + reason)) << qPrintable(run.transcript.join('\n'));
+    EXPECT_TRUE(run.errors.contains(reason)) << qPrintable(run.errors);
+}
+
 } // namespace
