@@ -140,17 +140,22 @@ bool TMDILabel::ChooseAppointments()
         return true;
     }
 
-    state.ChoiceDialog = std::make_unique<TMultiappfrm>();
-    TMultiappfrm& dialog = *state.ChoiceDialog;
+    // The dialog belongs to this choice while it is open; only then does it
+    // become the print's (kept to the end of the next label print).
+    auto owned = std::make_unique<TMultiappfrm>();
+    TMultiappfrm& dialog = *owned;
     for (int i = 0; i < count; ++i) {
         const TAppointment* a = appointments.Nth(i);
         dialog.AddLine(QStringLiteral("%1 %2 with %3   %4").arg(a->Date(), a->Time(), a->Clinician(), a->Reason()),
                        host.ReasonAllowed(a->Reason()));
     }
     dialog.SetCaption(QStringLiteral("Appointments for ") + appointments.Patientname());
-    if (!printing_->ui().ExecuteMultiApp(dialog))
+    const bool ok = printing_->ui().ExecuteMultiApp(dialog);
+    state.ChoiceDialog = std::move(owned);
+    if (!ok)
         return false;
-    for (int i = 0; i < count; ++i)
+    // The list as it stands after the dialog: never more lines than it had.
+    for (int i = 0; i < count && i < appointments.Count(); ++i)
         appointments.Nth(i)->SetEnabled(dialog.Checked(i));
     return true;
 }
