@@ -208,14 +208,14 @@ protected:
     // Writes the file (labels: the text form). Job windows write their list.
     void WriteFileAtomically(const QByteArray& content);
     // What every print and preview checks first; false ends it.
-    bool PrintPrologue();
+    bool PrintPrologue(bool preview = false);
     // A print that ends with less printed than asked: the reason is kept
     // for the run, logged and (with show) put in an error box.
     void PrintFailed(const QString& reason, bool show = true);
     // Calls a print entry point of `window` as part of the print under way.
     static void PrintAsPartOfRun(TMDILabel* window, void (TMDILabel::*entry)());
-    // "The label <file> was not printed: <why>".
-    QString notPrinted(const QString& why) const;
+    // "The label <file> was not printed: <why>" ("previewed").
+    QString notPrinted(const QString& why, bool preview = false) const;
 
 private:
     void resizeSurface();

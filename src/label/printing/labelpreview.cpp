@@ -29,7 +29,7 @@ void TMDILabel::PreviewLabel()
     state.CurrentPatientID = PrintState::NoPatient;
     fieldKindBits_ = FieldKinds();
     GetData(fieldKindBits_, true);
-    if (!PrintPrologue())
+    if (!PrintPrologue(true))
         return;
 
     if (appointments.Count() > 1 && (fieldKindBits_ & AppointmentFieldBit)) {

@@ -85,7 +85,7 @@ void TMDILabel::PrintWithData()
     PrintAsPartOfRun(this, &TMDILabel::PrintLabel);
 }
 
-bool TMDILabel::PrintPrologue()
+bool TMDILabel::PrintPrologue(bool preview)
 {
     PrintHost& host = printing_->host();
     PrintState& state = printing_->state();
@@ -99,13 +99,13 @@ bool TMDILabel::PrintPrologue()
         return false;
     if (warnIfNoPatient_ && state.CurrentPatientID == PrintState::NoPatient && useLogin) {
         printing_->ui().ShowWarning(QStringLiteral("No patient is selected in the clinical system"));
-        PrintFailed(notPrinted(QStringLiteral("no patient is selected in the clinical system")), false);
+        PrintFailed(notPrinted(QStringLiteral("no patient is selected in the clinical system"), preview), false);
         return false;
     }
     if (useLogin && !host.ClinicalLoggedIn()) {
         // The binding or the login failed, or the login was cancelled: the
         // reason was shown on the way, this says what became of the label.
-        PrintFailed(notPrinted(QStringLiteral("the clinical system is not logged in")));
+        PrintFailed(notPrinted(QStringLiteral("the clinical system is not logged in"), preview));
         return false;
     }
 
@@ -122,13 +122,14 @@ bool TMDILabel::PrintPrologue()
     if (problem.isEmpty())
         return true;
     host.RaiseAndReport(QStringLiteral("The data for this label could not be read from the clinical system: ") + problem);
-    PrintFailed(notPrinted(QStringLiteral("its data could not be read from the clinical system")), false);
+    PrintFailed(notPrinted(QStringLiteral("its data could not be read from the clinical system"), preview), false);
     return false;
 }
 
-QString TMDILabel::notPrinted(const QString& why) const
+QString TMDILabel::notPrinted(const QString& why, bool preview) const
 {
-    return QStringLiteral("The label %1 was not printed: %2").arg(fileName_.isEmpty() ? Caption() : fileName_, why);
+    return QStringLiteral("The label %1 was not %2: %3")
+        .arg(fileName_.isEmpty() ? Caption() : fileName_, preview ? QStringLiteral("previewed") : QStringLiteral("printed"), why);
 }
 
 void TMDILabel::PrintLabel()

@@ -112,19 +112,25 @@ TEST(PrintRoadBadInput, GarbageFromTheBridgeNeverPrintsAHalfFilledLabel)
 
 TEST(PrintRoadBadInput, AMissingBridgeLibraryPrintsNothing)
 {
-    PrintRoad road;
-    road.useMissingBridge();
-    const QString file = road.label(QStringLiteral("patient.lbl"));
-    const RoadRun run = road.run({file});
-    ASSERT_EQ(run.exitCode, 3) << qPrintable(run.errors);
-    const QString notPrinted = QStringLiteral("The label %1 was not printed: the clinical system is not logged in").arg(file);
-    EXPECT_TRUE(run.said(QStringLiteral("Error box (Stavora): ") + notPrinted)) << qPrintable(run.transcript.join('\n'));
-    EXPECT_TRUE(run.errors.contains(notPrinted)) << qPrintable(run.errors);
-    EXPECT_TRUE(run.printed.isEmpty());
-    EXPECT_TRUE(run.logged(QStringLiteral("DTUI initialisation failed")));
-    EXPECT_TRUE(run.logged(QStringLiteral("Printing Label")));
-    EXPECT_FALSE(run.logged(QStringLiteral("Printing copies: 1")));
-    EXPECT_TRUE(run.said(QStringLiteral("Busy afterwards: no")));
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "print");
+        PrintRoad road;
+        road.useMissingBridge();
+        const QString file = road.label(QStringLiteral("patient.lbl"));
+        const QString picture = road.filePath(QStringLiteral("preview.png"));
+        const RoadRun run = road.run(preview ? QStringList{QStringLiteral("--preview"), picture, file} : QStringList{file});
+        ASSERT_EQ(run.exitCode, 3) << qPrintable(run.errors);
+        const QString notDone = QStringLiteral("The label %1 was not %2: the clinical system is not logged in")
+                                    .arg(file, preview ? QStringLiteral("previewed") : QStringLiteral("printed"));
+        EXPECT_TRUE(run.said(QStringLiteral("Error box (Stavora): ") + notDone)) << qPrintable(run.transcript.join('\n'));
+        EXPECT_TRUE(run.errors.contains(notDone)) << qPrintable(run.errors);
+        EXPECT_TRUE(run.printed.isEmpty());
+        EXPECT_FALSE(run.saidStarting(QStringLiteral("Preview:")));
+        EXPECT_TRUE(run.logged(QStringLiteral("DTUI initialisation failed")));
+        EXPECT_EQ(run.logged(QStringLiteral("Printing Label")), !preview);
+        EXPECT_FALSE(run.logged(QStringLiteral("Printing copies: 1")));
+        EXPECT_TRUE(run.said(QStringLiteral("Busy afterwards: no")));
+    }
 }
 
 TEST(PrintRoadBadInput, APrinterThatCannotPrintEndsThePrintWithItsLogLine)
