@@ -63,9 +63,14 @@ void TMDILabel::GetData(quint16 kinds, bool clear)
                 // No bound, logged-in bridge to ask: a bridge whose binding
                 // or login failed is not called, and nothing of an earlier
                 // patient stays to be printed.
-                host.EventLog(QStringLiteral("GetData - the clinical system is not logged in"));
+                // A login that succeeds later in this print (the prologue
+                // asks again) still has no data for this patient.
+                const QString why = QStringLiteral("the clinical system is not logged in");
+                host.EventLog(QStringLiteral("GetData - ") + why);
                 forgetPatient(state.Patient);
                 forgetAppointments(appointments);
+                state.PatientDataError = why;
+                state.AppointmentsDataError = why;
                 return;
             }
             if (state.CurrentPatientID == PrintState::NoPatient) {

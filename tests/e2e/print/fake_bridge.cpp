@@ -7,7 +7,7 @@
 // [bridge]
 // CSType=6              the type Initialise reports
 // Initialise=0          what Initialise returns
-// Login=0               what Login returns
+// Login=0               what Login returns; "3,0": refused, then accepted
 // PatientID=7           what GetPatientID returns; "7,8": the first call 7,
 //                       the next 8 (the last repeats), as a user opening
 //                       another patient between two prints
@@ -67,7 +67,8 @@ public:
     HRESULT Login(const QString& Alias, const QString& User, const QString&, QVariant* Errorstring) override
     {
         note(QStringLiteral("Login %1 %2").arg(Alias, User));
-        const int result = setting("Login", 0).toInt();
+        const QStringList results = setting("Login", QStringLiteral("0")).toStringList();
+        const int result = results.value(std::min(logins_++, int(results.size()) - 1)).toInt();
         if (Errorstring)
             *Errorstring = ComVariant(result == 0 ? QVariant() : QVariant(QStringLiteral("Fake login refused")));
         return result;
@@ -131,6 +132,7 @@ protected:
 
 private:
     int calls_ = 0;
+    int logins_ = 0;
 };
 
 const bool registered = RegisterDTUIServer<FakeDTUI>();

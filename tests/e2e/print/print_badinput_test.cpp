@@ -71,6 +71,11 @@ TEST(PrintRoadBadInput, GarbageFromTheBridgeNeverPrintsAHalfFilledLabel)
          "the clinical system is not logged in", false},
         {"a login that fails", {{"Login", "3"}}, PrintRoad::patientDocument(), oneAppointment(), "patient.lbl", 0,
          nullptr, {"### Exception ###  Fake login refused Code = 3"}, "the clinical system is not logged in", false},
+        // Refused while the print fetches the patient, accepted when it asks
+        // again: there is still no patient to print.
+        {"a login that comes too late", {{"Login", "3,3,0"}}, PrintRoad::patientDocument(), oneAppointment(),
+         "patient.lbl", 0, "the clinical system is not logged in", {"GetData - the clinical system is not logged in"},
+         "its data could not be read from the clinical system", false},
         // A system that takes login details: the user cancels the login dialog.
         {"a login cancelled", {{"CSType", "1"}, {"Login", "3"}}, PrintRoad::patientDocument(), oneAppointment(),
          "patient.lbl", 0, nullptr, {"### Exception ###  Fake login refused Code = 3"},
