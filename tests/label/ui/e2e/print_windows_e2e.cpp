@@ -7,6 +7,7 @@
 
 #include "print_road.h"
 
+#include "app/core/eventlog.h"
 #include "com_test_registry.h"
 #include "platform/desktop/x11_activation.h"
 #include "xvfb_display.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -461,6 +463,14 @@ TEST(PrintWindowsE2E, TheProgramsTrayPrintAsksInFrontOfAnotherProgram)
     PrintRoad road;
     road.useDemoBridge({appointment(7, "Dr One"), appointment(8, "Dr Two"), appointment(9, "Dr Three")});
     const QString label = road.label(QStringLiteral("appt2.lbl"), PrintAction);
+    QMap<QString, QString> askCount = PrintAction;
+    askCount.insert(QStringLiteral("Labels = 1"), QStringLiteral("Labels = 0"));
+    const QString patient = road.label(QStringLiteral("patient.lbl"), askCount);
+    const QString prompt = road.label(QStringLiteral("prompt.lbl"), PrintAction);
+    road.setDefaults({QStringLiteral("LimitHotkeyscope=0")},
+                     QStringLiteral("[Promptvar1]\r\nPVAR0=Room 1\r\nPVAR1=Room 2\r\n"
+                                    "[Hotkeys]\r\nCtrl+F10=%1\r\nCtrl+F11=%2\r\n")
+                         .arg(patient, prompt));
     QTemporaryDir runtime;
     Desk desk(road);
     ASSERT_TRUE(desk.startDesktop());
@@ -515,6 +525,35 @@ TEST(PrintWindowsE2E, TheProgramsTrayPrintAsksInFrontOfAnotherProgram)
     EXPECT_TRUE(text.contains(QLatin1String("Dr One"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QLatin1String("Dr Two"))) << qPrintable(text);
     EXPECT_FALSE(text.contains(QLatin1String("Dr Three"))) << qPrintable(text);
+
+    // The hot keys, pressed while the user types in the other program.
+    const auto logged = [&](const QString& message) {
+        const QStringList lines = EventLog(road.filePath(QString()) + QLatin1Char('/')).ReadLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(message); });
+    };
+    ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("Registered hotkey Ctrl+F11")); }));
+    const auto printedNow = [&] { return QDir(road.pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed); };
+
+    ASSERT_TRUE(desk.focusOther());
+    desk.keys({QStringLiteral("ctrl+F10")});
+    ASSERT_TRUE(desk.waitActive(QStringLiteral("Label Count"))) << "in front: " << qPrintable(desk.activeName());
+    desk.screenshot(QStringLiteral("program_hotkey_label_count"));
+    desk.type(QStringLiteral("4"));
+    desk.keys({QStringLiteral("Return")});
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList now = printedNow();
+        return now.size() == 2 && PdfPages(QDir(road.pdfFolder()).filePath(now.last())) == 4;
+    })) << qPrintable(printedNow().join(' '));
+
+    ASSERT_TRUE(desk.focusOther());
+    desk.keys({QStringLiteral("ctrl+F11")});
+    ASSERT_TRUE(desk.waitActive(QStringLiteral("Select Prompt value"))) << "in front: " << qPrintable(desk.activeName());
+    desk.screenshot(QStringLiteral("program_hotkey_select_prompt_value"));
+    desk.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList now = printedNow();
+        return now.size() == 3 && PdfText(QDir(road.pdfFolder()).filePath(now.last())).contains(QLatin1String("Room: Room 2"));
+    })) << qPrintable(printedNow().join(' '));
 }
 
 } // namespace
