@@ -61,9 +61,18 @@ void TRTFLabel::reload()
 {
     RtfDefaults defaults;
     defaults.font = font();
-    // The RTF source is 7-bit by its own rules; anything else came in as
-    // Latin-1 text and goes back to the same bytes.
-    ReadRtf(richText_.toLatin1(), *document_, defaults);
+    // RTF is 8-bit by its own rules: a character past Latin-1 that came in
+    // as text goes on as the escape an editor would have written for it.
+    QByteArray bytes;
+    bytes.reserve(richText_.size());
+    for (const QChar ch : richText_) {
+        const char16_t u = ch.unicode();
+        if (u < 0x100)
+            bytes.append(char(u));
+        else
+            bytes.append("\\u" + QByteArray::number(u > 32767 ? int(u) - 65536 : int(u)) + '?');
+    }
+    ReadRtf(bytes, *document_, defaults);
     update();
 }
 

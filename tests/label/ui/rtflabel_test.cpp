@@ -77,6 +77,9 @@ TEST(RTFLabel, PublishesItsPropertiesInStreamOrder)
     label.setProperty("RichText", QStringLiteral("{\\rtf1 loaded}"));
     label.Loaded();
     EXPECT_EQ(label.Document().toPlainText(), QStringLiteral("loaded"));
+    // Text given as characters rather than escapes reads the same.
+    label.SetRichText(QStringLiteral("{\\rtf1 caf\u00e9 \u20ac \\'e9}"));
+    EXPECT_EQ(label.Document().toPlainText(), QStringLiteral("caf\u00e9 \u20ac \u00e9"));
 }
 
 TEST(RTFLabel, JobDescriptionsReadAsTitleAndText)
