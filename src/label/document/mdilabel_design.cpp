@@ -167,6 +167,13 @@ void TMDILabel::AddElement(Control* element)
     connect(element, &QObject::destroyed, this, [this](QObject* gone) { elementGone(gone); });
 }
 
+void TMDILabel::SendToBack(Control* element)
+{
+    const auto it = std::find(elements_.begin(), elements_.end(), element);
+    if (it != elements_.end())
+        std::rotate(elements_.begin(), it, it + 1);
+}
+
 void TMDILabel::elementGone(QObject* element)
 {
     elements_.erase(std::remove(elements_.begin(), elements_.end(), element), elements_.end());
