@@ -18,6 +18,12 @@
 
 namespace {
 
+// The area between two points, as wide as they are apart.
+QRect spanned(QPoint a, QPoint b)
+{
+    return QRect(QPoint(qMin(a.x(), b.x()), qMin(a.y(), b.y())), QSize(qAbs(a.x() - b.x()), qAbs(a.y() - b.y())));
+}
+
 // How far the mouse travels before a press becomes a drag: a click that
 // wobbles a pixel must not move an element.
 constexpr int DragThreshold = 3;
@@ -305,12 +311,12 @@ void DesignSurface::paintEvent(QPaintEvent*)
     if (state_ == State::RubberBand && dragged_) {
         p.setPen(QPen(Qt::black, 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(pressPoint_, currentPoint_).normalized());
+        p.drawRect(spanned(pressPoint_, currentPoint_));
     }
     if (state_ == State::Place && dragged_) {
         p.setPen(QPen(Qt::blue, 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(pressPoint_, currentPoint_).normalized());
+        p.drawRect(spanned(pressPoint_, currentPoint_));
     }
 }
 
@@ -418,7 +424,7 @@ void DesignSurface::mouseReleaseEvent(QMouseEvent* event)
         case State::Idle:
             break;
         case State::Place:
-            placeAt(dragged ? QRect(pressPoint_, currentPoint_).normalized() : QRect(pressPoint_, QSize()));
+            placeAt(dragged ? spanned(pressPoint_, currentPoint_) : QRect(pressPoint_, QSize()));
             break;
         case State::Move: {
             if (!dragged || original.isEmpty() || original.size() != selection_.size())
@@ -446,7 +452,7 @@ void DesignSurface::mouseReleaseEvent(QMouseEvent* event)
             break;
         }
         case State::RubberBand: {
-            const QRect band = QRect(pressPoint_, currentPoint_).normalized();
+            const QRect band = spanned(pressPoint_, currentPoint_);
             if (!additive_)
                 selection_.clear();
             Control* newly = nullptr;

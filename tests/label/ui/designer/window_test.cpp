@@ -1,0 +1,376 @@
+// The label window and the main window's editing commands on it: the
+// clipboard between two labels, Select All and Delete, Send to Back, Align
+// to Grid, the Alignment and Size dialogs, the Text Editor, and the close
+// question.
+
+#include "designer_support.h"
+
+#include "label/document/elementaccess.h"
+#include "label/stream/textparser.h"
+#include "label/ui/alignmentdialog.h"
+#include "label/ui/designer/clipboardtext.h"
+#include "label/ui/labelcommands.h"
+#include "label/ui/sizedialog.h"
+#include "label/ui/stringeditor.h"
+#include "platform/printing/printer_setup_file.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+using namespace designertest;
+
+namespace {
+
+// The commands acting on whichever window the test says is active.
+struct Windows : LabelWindowProvider {
+    TMDILabel* ActiveDocument() override { return active ? &active->document() : nullptr; }
+    LabelWindow* ActiveLabelWindow() override { return active; }
+    QList<TMDILabel*> OpenDocuments() override
+    {
+        QList<TMDILabel*> docs;
+        for (LabelWindow* w : open)
+            docs << &w->document();
+        return docs;
+    }
+    LabelWindow* active = nullptr;
+    QList<LabelWindow*> open;
+};
+
+struct Aliases : PrinterAliasStore {
+    QString Alias(int n) const override { return names[n - 1]; }
+    void StoreAlias(int n, const QString& alias) override
+    {
+        names[n - 1] = alias;
+        stored << n;
+    }
+    QStringList names{QStringLiteral("Printer 1"), QStringLiteral("Printer 2"), QStringLiteral("Printer 3"),
+                      QStringLiteral("Printer 4"), QStringLiteral("Printer 5")};
+    QList<int> stored;
+};
+
+class Window : public ::testing::Test, public DesignerFixture {
+protected:
+    LabelCommands& commands()
+    {
+        if (!commands_) {
+            commands_ = std::make_unique<LabelCommands>(windows, *host.setup, host.progDir(), aliases);
+            commands_->SetErrorHandler([this](const QString& m) { errors << m; });
+        }
+        return *commands_;
+    }
+
+    Windows windows;
+    Aliases aliases;
+    std::unique_ptr<LabelCommands> commands_;
+};
+
+TEST_F(Window, CutCopyAndPasteBetweenTwoLabels)
+{
+    auto first = newWindow();
+    auto second = newWindow();
+    Control* text = place(*first, QStringLiteral("TELabel"), QPoint(40, 40));
+    ElementAccess::setText(text, QStringLiteral("Mrs [SURNAME]\r\n"));
+    text->setProperty("Stretchtext", false);
+    Control* shape = place(*first, QStringLiteral("TEShape"), QPoint(200, 100));
+    shape->setProperty("Linewidth", 3);
+
+    windows.active = first.get();
+    commands().SelectAll();
+    commands().Copy();
+    const QByteArray onClipboard = ClipboardText::FromMime(QApplication::clipboard()->mimeData());
+    ASSERT_FALSE(onClipboard.isEmpty());
+    EXPECT_TRUE(onClipboard.startsWith("object ELabel1: TELabel")) << onClipboard.constData();
+
+    windows.active = second.get();
+    second->document().MarkModified(false);
+    commands().Paste();
+    const auto& pasted = second->document().Elements();
+    ASSERT_EQ(pasted.size(), 2u);
+    // The first pasted moves one grid step down and right; the rest stay.
+    EXPECT_EQ(pasted[0]->BoundsRect(), text->BoundsRect().translated(8, 8));
+    EXPECT_EQ(pasted[1]->BoundsRect(), shape->BoundsRect());
+    EXPECT_EQ(ElementAccess::text(pasted[0]), QStringLiteral("Mrs [SURNAME]\r\n"));
+    EXPECT_FALSE(ElementAccess::stretchText(pasted[0]));
+    EXPECT_EQ(pasted[1]->property("Linewidth").toInt(), 3);
+    EXPECT_EQ(second->surface().Selection(), (QList<Control*>{pasted[0], pasted[1]}));
+    EXPECT_TRUE(second->document().Modified());
+
+    // Pasting again into the same label gives fresh names.
+    commands().Paste();
+    ASSERT_EQ(pasted.size(), 4u);
+    EXPECT_NE(pasted[2]->objectName().toLower(), pasted[0]->objectName().toLower());
+
+    // Cut takes the selection off the first label.
+    windows.active = first.get();
+    first->surface().Select(shape);
+    commands().Cut();
+    ASSERT_EQ(first->document().Elements().size(), 1u);
+    EXPECT_TRUE(ClipboardText::FromMime(QApplication::clipboard()->mimeData()).startsWith("object EShape"));
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char(10)));
+}
+
+TEST_F(Window, PasteRefusesWhatIsNotLabelElementsAndLeavesTheLabelAlone)
+{
+    auto w = newWindow();
+    windows.active = w.get();
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"unknown class", "object X1: TButton\r\n  Left = 1\r\nend\r\n"},
+        {"number out of range", "object EShape1: TEShape\r\n  Left = 99999999\r\nend\r\n"},
+        {"a window", "object MDILabel1: TMDILabel\r\n  object ELabel1: TELabel\r\n  end\r\nend\r\n"},
+        {"broken text", "object EShape1: TEShape\r\n  Left = 'open\r\n"},
+    };
+    for (const auto& c : cases) {
+        errors.clear();
+        QApplication::clipboard()->setMimeData(ClipboardText::ToMime(c.text));
+        commands().Paste();
+        EXPECT_TRUE(w->document().Elements().empty()) << c.name;
+        EXPECT_EQ(errors.size(), 1) << c.name;
+    }
+    // Ordinary text on the clipboard is not ours: nothing happens at all.
+    errors.clear();
+    QApplication::clipboard()->setText(QStringLiteral("just words"));
+    commands().Paste();
+    EXPECT_TRUE(w->document().Elements().empty());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(Window, SelectAllThenDelete)
+{
+    auto w = newWindow();
+    windows.active = w.get();
+    for (QPoint p : {QPoint(8, 8), QPoint(100, 8), QPoint(200, 100)})
+        place(*w, QStringLiteral("TEShape"), p);
+    w->document().MarkModified(false);
+    commands().SelectAll();
+    EXPECT_EQ(w->surface().SelectedCount(), 3);
+    commands().Delete();
+    EXPECT_TRUE(w->document().Elements().empty());
+    EXPECT_TRUE(w->surface().Selection().isEmpty());
+    EXPECT_TRUE(w->document().Modified());
+    EXPECT_EQ(host.inspected, &w->document());
+    // Without an active label window the commands do nothing.
+    windows.active = nullptr;
+    commands().SelectAll();
+    commands().Delete();
+    commands().Paste();
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(Window, SendToBackAndAlignToGrid)
+{
+    auto w = newWindow();
+    windows.active = w.get();
+    Control* a = place(*w, QStringLiteral("TEShape"), QPoint(8, 8));
+    Control* b = place(*w, QStringLiteral("TEShape"), QPoint(20, 20));
+    commands().SendToBack();
+    EXPECT_EQ(w->document().Elements().front(), b);
+    // Drawn first, it is found under the other where they overlap.
+    EXPECT_EQ(w->surface().ElementAt(QPoint(30, 30)), a);
+    const QByteArray file = w->document().WriteLabel();
+    EXPECT_LT(file.indexOf(b->objectName().toUtf8()), file.indexOf(a->objectName().toUtf8()));
+
+    const struct {
+        QPoint at, snapped;
+    } cases[] = {{{43, 21}, {40, 24}}, {{44, 20}, {48, 24}}, {{3, 4}, {0, 8}}, {{16, 16}, {16, 16}}};
+    w->document().SetSnaptogrid(false);
+    for (const auto& c : cases) {
+        b->SetBounds(c.at.x(), c.at.y(), 50, 50);
+        commands().AlignToGrid();
+        EXPECT_EQ(b->BoundsRect().topLeft(), c.snapped) << c.at.x() << "," << c.at.y();
+    }
+}
+
+TEST_F(Window, AlignmentAndSizeDialogsActOnTheSelection)
+{
+    auto w = newWindow();
+    windows.active = w.get();
+    w->document().SetSnaptogrid(false);
+    QList<Control*> three;
+    const QList<QRect> rects{QRect(40, 30, 100, 20), QRect(10, 80, 60, 40), QRect(200, 150, 31, 11)};
+    for (const QRect& r : rects) {
+        Control* c = place(*w, QStringLiteral("TEShape"), r.topLeft());
+        c->SetBounds(r.x(), r.y(), r.width(), r.height());
+        three << c;
+    }
+    w->surface().Select(three[0]);
+    w->surface().Select(three[1], true);
+    w->surface().Select(three[2], true);
+
+    WhenModal<AlignmentDialog>([](AlignmentDialog* d) {
+        Screenshot(d, QStringLiteral("alignment-dialog"));
+        QTest::mouseClick(d->horizontalGroup->button(int(Arrange::Align::End)), Qt::LeftButton);
+        QTest::mouseClick(d->verticalGroup->button(int(Arrange::Align::Centre)), Qt::LeftButton);
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    commands().Alignment();
+    EXPECT_EQ(Arrange::BoundsOf(three), Arrange::Aligned(rects, Arrange::Align::End, Arrange::Align::Centre, {500, 250}));
+
+    const QList<QRect> before = Arrange::BoundsOf(three);
+    WhenModal<SizeDialog>([](SizeDialog* d) {
+        Screenshot(d, QStringLiteral("size-dialog"));
+        QTest::mouseClick(d->widthGroup->button(int(Arrange::Size::GrowToLargest)), Qt::LeftButton);
+        QTest::mouseClick(d->heightGroup->button(int(Arrange::Size::Value)), Qt::LeftButton);
+        d->heightEdit->selectAll();
+        QTest::keyClicks(d->heightEdit, QStringLiteral("33"));
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    commands().Resize();
+    EXPECT_EQ(Arrange::BoundsOf(three), Arrange::Sized(before, Arrange::Size::GrowToLargest, 0, Arrange::Size::Value, 33));
+
+    // Cancel changes nothing.
+    const QList<QRect> sized = Arrange::BoundsOf(three);
+    WhenModal<AlignmentDialog>([](AlignmentDialog* d) {
+        QTest::mouseClick(d->horizontalGroup->button(int(Arrange::Align::Start)), Qt::LeftButton);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    commands().Alignment();
+    EXPECT_EQ(Arrange::BoundsOf(three), sized);
+}
+
+TEST_F(Window, TextEditorCountsLinesAndMarksOnlyAChange)
+{
+    EXPECT_EQ(TfrmStringeditor::LineCountText(0), QStringLiteral("0 lines"));
+    EXPECT_EQ(TfrmStringeditor::LineCountText(1), QStringLiteral("1 line"));
+    EXPECT_EQ(TfrmStringeditor::LineCountText(2), QStringLiteral("2 lines"));
+
+    const struct {
+        const char* name;
+        QStringList start;
+        QString typed; // appended
+        bool ok;
+        bool marked;
+    } cases[] = {
+        {"OK unchanged", {QStringLiteral("one")}, {}, true, false},
+        {"OK changed", {QStringLiteral("one")}, QStringLiteral("\ntwo"), true, true},
+        {"Cancel changed", {QStringLiteral("one")}, QStringLiteral("x"), false, false},
+    };
+    for (const auto& c : cases) {
+        TfrmStringeditor editor;
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Text Editor"));
+        EXPECT_EQ(editor.lblCount->text(), QStringLiteral("0 lines"));
+        editor.SetStrings(c.start);
+        EXPECT_EQ(editor.lblCount->text(), QStringLiteral("1 line"));
+        int marks = 0;
+        editor.SetOnModified([&] { ++marks; });
+        WhenModal<TfrmStringeditor>([&](TfrmStringeditor* e) {
+            e->redStrings->moveCursor(QTextCursor::End);
+            for (const QChar ch : c.typed) {
+                if (ch == QLatin1Char('\n'))
+                    QTest::keyClick(e->redStrings, Qt::Key_Return);
+                else
+                    QTest::keyClicks(e->redStrings, QString(ch));
+            }
+            if (c.ok)
+                QTest::mouseClick(e->btnOK, Qt::LeftButton);
+            else
+                QTest::mouseClick(e->btnCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(editor.exec() == QDialog::Accepted, c.ok) << c.name;
+        EXPECT_EQ(marks, c.marked ? 1 : 0) << c.name;
+    }
+
+    TfrmStringeditor editor;
+    editor.SetStrings({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(editor.lblCount->text(), QStringLiteral("2 lines"));
+    EXPECT_EQ(editor.GetStrings(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    QTest::mouseClick(editor.btnClear, Qt::LeftButton);
+    EXPECT_EQ(editor.lblCount->text(), QStringLiteral("0 lines"));
+    EXPECT_TRUE(editor.GetStrings().isEmpty());
+}
+
+TEST_F(Window, TextEditorOkOnAnUnchangedTextKeepsTheLabelModified)
+{
+    auto w = newWindow();
+    Control* text = place(*w, QStringLiteral("TELabel"), QPoint(40, 40));
+    ElementAccess::setText(text, QStringLiteral("same\r\n"));
+    ASSERT_TRUE(w->document().Modified());
+    WhenModal<TfrmStringeditor>([](TfrmStringeditor* e) { QTest::mouseClick(e->btnOK, Qt::LeftButton); });
+    QTest::mouseDClick(&w->surface(), Qt::LeftButton, {}, text->BoundsRect().center());
+    EXPECT_TRUE(w->document().Modified());
+    EXPECT_EQ(ElementAccess::text(text), QStringLiteral("same\r\n"));
+}
+
+struct CloseCase {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    bool named;       // the window has a file name
+    bool saveAnswered; // the Save As dialog (if any) gets a name
+    bool closes;
+    bool written;
+};
+
+TEST_F(Window, CloseQuestionYesNoAndCancel)
+{
+    const CloseCase cases[] = {
+        {"unmodified", QMessageBox::NoButton, true, false, true, false},
+        {"Yes, named", QMessageBox::Yes, true, false, true, true},
+        {"No", QMessageBox::No, true, false, true, false},
+        {"Cancel", QMessageBox::Cancel, true, false, false, false},
+        {"Yes, no name, Save As answered", QMessageBox::Yes, false, true, true, true},
+        {"Yes, no name, Save As cancelled", QMessageBox::Yes, false, false, true, false},
+    };
+    for (const CloseCase& c : cases) {
+        auto w = newWindow();
+        const QString file = host.filePath(QStringLiteral("close-%1.lbl").arg(int(&c - cases)));
+        if (c.named)
+            w->document().SetFileName(file);
+        place(*w, QStringLiteral("TEShape"), QPoint(40, 40));
+        if (c.answer == QMessageBox::NoButton)
+            w->document().MarkModified(false);
+        QString asked;
+        if (c.answer != QMessageBox::NoButton) {
+            WhenModal<QMessageBox>([&](QMessageBox* box) {
+                asked = box->text();
+                if (!c.named) {
+                    WhenModal<QFileDialog>([&](QFileDialog* d) {
+                        if (!c.saveAnswered) {
+                            d->reject();
+                            return;
+                        }
+                        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                        ASSERT_NE(name, nullptr);
+                        name->setText(file);
+                        QTest::keyClick(name, Qt::Key_Return);
+                    });
+                }
+                ClickButton(box, c.answer);
+            });
+        }
+        EXPECT_EQ(w->close(), c.closes) << c.name;
+        if (c.answer != QMessageBox::NoButton) {
+            const QString namePart = c.named ? QFileInfo(file).fileName() : QString();
+            EXPECT_EQ(asked, QStringLiteral("Label %1 has been modified.  Do you wish to save?").arg(namePart)) << c.name;
+        }
+        EXPECT_EQ(QFile::exists(file), c.written) << c.name;
+        if (c.written) {
+            auto reopened = newWindow();
+            reopened->document().LoadFromFile(file);
+            EXPECT_EQ(reopened->document().Elements().size(), 1u) << c.name;
+        }
+    }
+}
+
+TEST_F(Window, SavingOnCloseThatFailsKeepsTheWindowOpen)
+{
+    auto w = newWindow();
+    w->document().SetFileName(host.filePath(QStringLiteral("no-such-folder/label.lbl")));
+    place(*w, QStringLiteral("TEShape"), QPoint(40, 40));
+    WhenModal<QMessageBox>([](QMessageBox* box) { ClickButton(box, QMessageBox::Yes); });
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->document().Modified());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("label.lbl"))) << qPrintable(errors.first());
+}
+
+} // namespace
