@@ -2,6 +2,7 @@
 
 #include "label/document/mdilabel.h"
 #include "label/ui/designer/clipboardtext.h"
+#include "label/elements/picture.h"
 #include "platform/canvas.h"
 #include "platform/control.h"
 
@@ -27,6 +28,8 @@ QRect spanned(QPoint a, QPoint b)
 // How far the mouse travels before a press becomes a drag: a click that
 // wobbles a pixel must not move an element.
 constexpr int DragThreshold = 3;
+
+constexpr int DefaultElementSize = 65;
 
 } // namespace
 
@@ -267,6 +270,13 @@ void DesignSurface::paintEvent(QPaintEvent*)
         try {
             Canvas canvas(&p);
             e->Paint(canvas);
+            // An empty picture draws nothing; its frame shows where it is.
+            const QVariant picture = e->property("Picture");
+            if (picture.canConvert<TPicture>() && picture.value<TPicture>().IsEmpty()) {
+                p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(0, 0, b.width() - 1, b.height() - 1);
+            }
         } catch (const std::exception&) {
             // An element that cannot draw its face is shown as its outline.
             p.setPen(QPen(Qt::red, 1, Qt::DashLine));
@@ -561,8 +571,10 @@ void DesignSurface::placeAt(const QRect& area)
     }
     const int left = snap(area.left());
     const int top = snap(area.top());
-    int width = control->Width();
-    int height = control->Height();
+    // An element with no size of its own (a line) gets the size a new
+    // control has, so it can be seen and grabbed.
+    int width = control->Width() > 0 ? control->Width() : DefaultElementSize;
+    int height = control->Height() > 0 ? control->Height() : DefaultElementSize;
     if (area.width() >= DragThreshold && area.height() >= DragThreshold) {
         width = qMax(snap(area.left() + area.width()) - left, 1);
         height = qMax(snap(area.top() + area.height()) - top, 1);

@@ -76,6 +76,14 @@ struct DesignerFixture {
     DesignerFixture()
     {
         host.saveSetup(1, 0, PageSettings(100, 50, 600, 600));
+        // The program's own placeholder pictures, where the build made them.
+        for (const char* name : {"Barcode.bmp", "pdf417.bmp"}) {
+            const QString built = qEnvironmentVariable("STAVORA_BIN_DIR") + QLatin1Char('/') + QLatin1String(name);
+            if (QFile::exists(built)) {
+                QFile::remove(host.filePath(QLatin1String(name)));
+                QFile::copy(built, host.filePath(QLatin1String(name)));
+            }
+        }
     }
 
     std::unique_ptr<LabelWindow> newWindow()

@@ -28,14 +28,20 @@ TEST_F(Surface, PlacesEachElementClassAtTheSnappedClick)
     const QStringList classes{QStringLiteral("TELabel"), QStringLiteral("TEStBarcode"),
                               QStringLiteral("TEStPDF417Barcode"), QStringLiteral("TEImage"),
                               QStringLiteral("TEShape"), QStringLiteral("TELine")};
-    int y = 5;
-    for (const QString& cls : classes) {
+    // Down the left, then down the right.
+    const QList<QPoint> at{{13, 5}, {13, 45}, {13, 130}, {293, 5}, {293, 85}, {397, 85}};
+    for (int i = 0; i < classes.size(); ++i) {
+        const QString& cls = classes[i];
+        const int x = at[i].x();
+        const int y = at[i].y();
         w->document().MarkModified(false);
-        Control* c = place(*w, cls, QPoint(13, y));
+        Control* c = place(*w, cls, QPoint(x, y));
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(QLatin1String(c->metaObject()->className()), cls);
         // 13 snaps to 16; the window then keeps the element on the label.
-        EXPECT_EQ(c->Left(), 16) << qPrintable(cls);
+        EXPECT_EQ(c->Left(), std::min(Arrange::SnapToStep(x, 8), 500 - c->Width())) << qPrintable(cls);
+        EXPECT_GT(c->Width(), 0) << qPrintable(cls);
+        EXPECT_GT(c->Height(), 0) << qPrintable(cls);
         EXPECT_EQ(c->Top(), std::min(Arrange::SnapToStep(y, 8), ch - c->Height())) << qPrintable(cls);
         EXPECT_TRUE(w->document().Modified()) << qPrintable(cls);
         EXPECT_EQ(host.inspected, c) << qPrintable(cls) << ": the panel shows the new element";
@@ -45,7 +51,6 @@ TEST_F(Surface, PlacesEachElementClassAtTheSnappedClick)
             EXPECT_EQ(ElementAccess::text(c), QStringLiteral("Double Click to Edit"));
             EXPECT_EQ(w->document().StretchWidth(), c->Width());
         }
-        y += 40;
     }
     Screenshot(w.get(), QStringLiteral("designer-every-element"));
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char(10)));
