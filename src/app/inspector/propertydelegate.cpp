@@ -132,13 +132,14 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     case Kind::Enumeration: {
         auto* combo = new QComboBox(parent);
         combo->addItems(choices);
-        connect(combo, &QComboBox::activated, self, [self, combo] { self->commitAndClose(combo); });
+        // A choice takes effect at once; the list stays open for the next.
+        connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
         return combo;
     }
     case Kind::Boolean: {
         auto* combo = new QComboBox(parent);
         combo->addItems({QStringLiteral("False"), QStringLiteral("True")});
-        connect(combo, &QComboBox::activated, self, [self, combo] { self->commitAndClose(combo); });
+        connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
         return combo;
     }
     case Kind::Set: {
@@ -155,7 +156,7 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         combo->setEditable(true);
         combo->addItems(colourNames());
         auto* editor = new ButtonEditor(parent, combo);
-        connect(combo, &QComboBox::activated, self, [self, editor] { self->commitAndClose(editor); });
+        connect(combo, &QComboBox::activated, self, [self, editor] { emit self->commitData(editor); });
         connect(editor->button, &QToolButton::clicked, self, [self, editor, combo] {
             const QColor chosen = QColorDialog::getColor(combo->property("colour").value<QColor>(), editor,
                                                          QStringLiteral("Colour"));
@@ -255,7 +256,8 @@ void PropertyDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
         spin->interpretText();
         model->setData(index, spin->value());
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        model->setData(index, combo->currentText());
+        if (combo->currentText() != index.data(Qt::DisplayRole).toString())
+            model->setData(index, combo->currentText());
     } else if (auto* list = dynamic_cast<SetEditor*>(editor)) {
         if (list->mask() != index.data(PropertyModel::SetMaskRole).toInt())
             model->setData(index, list->mask());

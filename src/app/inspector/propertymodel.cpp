@@ -101,11 +101,16 @@ void PropertyModel::SetObject(QObject* object)
     beginResetModel();
     if (changed_)
         disconnect(changed_);
+    if (destroyed_)
+        disconnect(destroyed_);
     changed_ = {};
+    destroyed_ = {};
     object_ = object;
     build();
     if (object && object->metaObject()->indexOfSignal("Changed()") >= 0)
         changed_ = connect(object, SIGNAL(Changed()), this, SLOT(Refresh()));
+    if (object)
+        destroyed_ = connect(object, &QObject::destroyed, this, [this] { SetObject(nullptr); });
     endResetModel();
 }
 

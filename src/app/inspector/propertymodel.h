@@ -91,4 +91,5 @@ private:
     std::vector<int> top_;
     std::function<QStringList()> aliases_;
     QMetaObject::Connection changed_;
+    QMetaObject::Connection destroyed_;
 };

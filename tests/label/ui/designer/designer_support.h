@@ -49,6 +49,18 @@ void WhenModal(std::function<void(T*)> act)
     timer->start();
 }
 
+// Lets events run until the condition holds (true) or five seconds pass.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
 // Clicks the message box's button of that role.
 inline void ClickButton(QMessageBox* box, QMessageBox::StandardButton which)
 {
