@@ -13,6 +13,10 @@
 #include "label/ui/sizedialog.h"
 #include "label/ui/stringeditor.h"
 #include "platform/printing/printer_setup_file.h"
+#include "platform/printing/pdf_printer.h"
+#include "platform/printing/printer.h"
+
+#include <optional>
 
 #include <QAction>
 #include <QButtonGroup>
@@ -371,6 +375,116 @@ TEST_F(Window, SavingOnCloseThatFailsKeepsTheWindowOpen)
     EXPECT_TRUE(w->document().Modified());
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("label.lbl"))) << qPrintable(errors.first());
+}
+
+// A set-up dialog that answers from the script and remembers what it showed.
+struct ScriptedSetupDialog : IPrinterSetupDialog {
+    bool Execute(Printer& printer) override
+    {
+        shown << printer.DeviceName();
+        if (!ok)
+            return false;
+        printer.SetPrinter(choose, settings);
+        return true;
+    }
+    bool ok = true;
+    int choose = 1;
+    PrinterSettings settings = PageSettings(100, 50, 600, 600);
+    QStringList shown;
+};
+
+TEST_F(Window, PrinterSetupSavesThePrinterTheAliasAndResizesTheLabels)
+{
+    auto w = newWindow();
+    windows.open = {w.get()};
+    w->document().SetLabelPrinter(TMDILabel::printer2);
+    const int before = w->document().ClientHeight();
+    ScriptedSetupDialog dialog;
+    commands().SetPrinterSetupDialog(&dialog);
+    QStringList boxes;
+    std::optional<QString> answer = QStringLiteral("Labels");
+    commands().SetInputBox([&](const QString& caption, const QString& prompt, QString& value) {
+        boxes << caption + QLatin1Char('|') + prompt + QLatin1Char('|') + value;
+        if (!answer)
+            return false;
+        value = *answer;
+        return true;
+    });
+    const QString file = PrinterSetupFileName(host.progDir(), 2);
+    ASSERT_FALSE(QFile::exists(file));
+
+    // A 100 by 30 mm label on the second printer.
+    dialog.settings = PageSettings(100, 30, 600, 600);
+    commands().PrinterAction(2)->trigger();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Printer Name|Enter a memorable name for this printer|Printer 2")});
+    EXPECT_EQ(aliases.names[1], QStringLiteral("Labels"));
+    EXPECT_EQ(commands().PrinterAction(2)->text(), QStringLiteral("Labels"));
+    // Read back on printers of the same names.
+    std::vector<std::unique_ptr<PrinterDevice>> devices;
+    for (const char* name : {"PDF", "Label Writer"})
+        devices.push_back(std::make_unique<PdfPrinterDevice>(host.dir.path(), QLatin1String(name)));
+    Printer check(std::move(devices), 0);
+    ASSERT_TRUE(LoadPrinterSetup(check, file));
+    EXPECT_EQ(check.DeviceName(), QStringLiteral("Label Writer"));
+    EXPECT_EQ(check.Settings(), dialog.settings);
+    // "Resize labels" gave the open label its printer's shape: 100 by 30.
+    EXPECT_EQ(w->document().ClientHeight(), 150);
+    EXPECT_NE(before, 150);
+
+    // Again: the dialog opens on the stored printer; a cancelled name box
+    // still writes the name it showed.
+    host.printer->SetPrinterIndex(0);
+    answer.reset();
+    commands().PrinterSetupCommand(2);
+    EXPECT_EQ(dialog.shown.last(), QStringLiteral("Label Writer"));
+    EXPECT_EQ(aliases.stored, (QList<int>{2, 2}));
+    EXPECT_EQ(aliases.names[1], QStringLiteral("Labels"));
+
+    // A cancelled dialog writes nothing at all.
+    const QByteArray saved = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    dialog.ok = false;
+    dialog.settings = PageSettings(60, 60, 600, 600);
+    commands().PrinterSetupCommand(2);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), saved);
+    EXPECT_EQ(aliases.stored.size(), 2);
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char(10)));
+}
+
+TEST_F(Window, PrinterSetupWithoutPrintersShowsNothing)
+{
+    FakeLabelHost bare{QStringList{}};
+    Aliases names;
+    LabelCommands none(windows, *bare.setup, bare.progDir(), names);
+    ScriptedSetupDialog dialog;
+    none.SetPrinterSetupDialog(&dialog);
+    none.SetInputBox([](const QString&, const QString&, QString&) {
+        ADD_FAILURE() << "no name asked without a printer";
+        return false;
+    });
+    none.PrinterSetupCommand(1);
+    EXPECT_TRUE(dialog.shown.isEmpty());
+    EXPECT_FALSE(QFile::exists(PrinterSetupFileName(bare.progDir(), 1)));
+    EXPECT_TRUE(names.stored.isEmpty());
+}
+
+TEST_F(Window, ADamagedSetUpFileIsReportedAndChangesNothing)
+{
+    const QString file = PrinterSetupFileName(host.progDir(), 3);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(100, 'x'));
+    f.close();
+    ScriptedSetupDialog dialog;
+    commands().SetPrinterSetupDialog(&dialog);
+    commands().PrinterSetupCommand(3);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(dialog.shown.isEmpty());
+    EXPECT_TRUE(aliases.stored.isEmpty());
 }
 
 } // namespace
