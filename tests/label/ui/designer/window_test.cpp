@@ -293,16 +293,33 @@ TEST_F(Window, TextEditorCountsLinesAndMarksOnlyAChange)
     EXPECT_TRUE(editor.GetStrings().isEmpty());
 }
 
-TEST_F(Window, TextEditorOkOnAnUnchangedTextKeepsTheLabelModified)
+TEST_F(Window, TextEditorOkMarksTheLabelOnlyWhenTheTextChanged)
 {
     auto w = newWindow();
     Control* text = place(*w, QStringLiteral("TELabel"), QPoint(40, 40));
     ElementAccess::setText(text, QStringLiteral("same\r\n"));
-    ASSERT_TRUE(w->document().Modified());
-    WhenModal<TfrmStringeditor>([](TfrmStringeditor* e) { QTest::mouseClick(e->btnOK, Qt::LeftButton); });
-    QTest::mouseDClick(&w->surface(), Qt::LeftButton, {}, text->BoundsRect().center());
-    EXPECT_TRUE(w->document().Modified());
-    EXPECT_EQ(ElementAccess::text(text), QStringLiteral("same\r\n"));
+    const QPoint at = text->BoundsRect().center();
+    const struct {
+        const char* name;
+        bool modifiedBefore;
+        QString typed;
+        bool modifiedAfter;
+    } cases[] = {
+        {"unchanged, saved label", false, {}, false},
+        {"unchanged, label with changes", true, {}, true},
+        {"changed", false, QStringLiteral("!"), true},
+    };
+    for (const auto& c : cases) {
+        w->document().MarkModified(c.modifiedBefore);
+        WhenModal<TfrmStringeditor>([&](TfrmStringeditor* e) {
+            e->redStrings->moveCursor(QTextCursor::End);
+            QTest::keyClicks(e->redStrings, c.typed);
+            QTest::mouseClick(e->btnOK, Qt::LeftButton);
+        });
+        QTest::mouseDClick(&w->surface(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(w->document().Modified(), c.modifiedAfter) << c.name;
+    }
+    EXPECT_EQ(ElementAccess::text(text), QStringLiteral("same!\r\n"));
 }
 
 struct CloseCase {
