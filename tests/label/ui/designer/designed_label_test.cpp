@@ -7,7 +7,10 @@
 #include "designer_support.h"
 
 #include "../../printing/print_support.h"
+#include "label/ui/labelcommands.h"
 #include "label/ui/stringeditor.h"
+
+#include <QAction>
 
 #include <ZXing/ReadBarcode.h>
 
@@ -109,7 +112,25 @@ TEST_F(DesignedLabel, DrawnEditedMovedSavedReopenedAndPrinted)
     EXPECT_EQ(reopened->document().Elements()[0]->BoundsRect(), text->BoundsRect());
     EXPECT_EQ(reopened->document().Elements()[1]->property("Code").toString(), code->property("Code").toString());
     reopened->document().SetPrinting(&printing);
-    reopened->document().PrintWithData();
+
+    // Print Preview, then Print, from the main window's commands.
+    struct Active : LabelWindowProvider {
+        TMDILabel* ActiveDocument() override { return &window->document(); }
+        LabelWindow* ActiveLabelWindow() override { return window; }
+        QList<TMDILabel*> OpenDocuments() override { return {&window->document()}; }
+        LabelWindow* window = nullptr;
+    } active;
+    active.window = reopened.get();
+    struct NoAliases : PrinterAliasStore {
+        QString Alias(int) const override { return {}; }
+        void StoreAlias(int, const QString&) override {}
+    } aliases;
+    LabelCommands commands(active, *host.setup, host.progDir(), aliases);
+    commands.SetErrorHandler([this](const QString& m) { errors << m; });
+    commands.printPreview->trigger();
+    EXPECT_EQ(ui.shown, QStringList{QStringLiteral("preview")});
+    EXPECT_FALSE(ui.previewImage.isNull());
+    commands.print->trigger();
 
     QStringList printed;
     for (const QString& name : QDir(host.dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))

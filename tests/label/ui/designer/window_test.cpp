@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +77,50 @@ protected:
     Aliases aliases;
     std::unique_ptr<LabelCommands> commands_;
 };
+
+TEST_F(Window, AddButtonsStayDownWhilePlacing)
+{
+    auto w = newWindow();
+    windows.active = w.get();
+    for (int i = 0; i < 6; ++i) {
+        QAction* add = commands().AddElementAction(i);
+        add->trigger();
+        EXPECT_TRUE(add->isChecked()) << i;
+        EXPECT_EQ(w->surface().PlacingClass(), QLatin1String(LabelCommands::ElementClasses[size_t(i)])) << i;
+        QTest::mouseClick(&w->surface(), Qt::LeftButton, {}, QPoint(16 + 60 * i, 16));
+        EXPECT_FALSE(add->isChecked()) << i;
+        ASSERT_EQ(w->document().Elements().size(), size_t(i + 1));
+        EXPECT_EQ(QLatin1String(w->document().Elements().back()->metaObject()->className()),
+                  QLatin1String(LabelCommands::ElementClasses[size_t(i)]));
+    }
+    // Let up by hand: nothing is placed.
+    QAction* add = commands().AddElementAction(4);
+    add->trigger();
+    add->trigger();
+    EXPECT_FALSE(add->isChecked());
+    EXPECT_TRUE(w->surface().PlacingClass().isEmpty());
+    // Without a label window there is nothing to place on.
+    windows.active = nullptr;
+    add->trigger();
+    EXPECT_FALSE(add->isChecked());
+}
+
+TEST_F(Window, TheLabelMenuIsTheSurfacesContextMenu)
+{
+    auto w = newWindow();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Cut"));
+    w->surface().SetContextMenu(&menu);
+    Control* shape = place(*w, QStringLiteral("TEShape"), QPoint(40, 40));
+    w->surface().ClearSelection();
+    const QPoint at = shape->BoundsRect().center();
+    QTest::mousePress(&w->surface(), Qt::RightButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->surface().mapToGlobal(at));
+    QApplication::sendEvent(&w->surface(), &event);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(w->surface().Selection(), QList<Control*>{shape}) << "the menu acts on what was clicked";
+    menu.close();
+}
 
 TEST_F(Window, CutCopyAndPasteBetweenTwoLabels)
 {
