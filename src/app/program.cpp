@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/core/login.h"
 #include "app/logindialog.h"
+#include "app/labeldesigner.h"
 #include "app/mainform.h"
 #include "app/messages.h"
 #include "app/printui_standin.h"
@@ -78,6 +79,7 @@ int RunStavora(StavoraApplication& app)
         terminating = true;
     }
     auto main = std::make_unique<TMainForm>(services);
+    LabelDesigner::Install(*main, services);
     runIdle();
     messages.setParent(main.get());
     printUi.setMainWindow(main.get());

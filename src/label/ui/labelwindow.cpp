@@ -14,14 +14,25 @@
 
 LabelWindow::LabelWindow(LabelWindowHost& host, QWidget* parent) : QWidget(parent)
 {
-    document_ = std::make_unique<TMDILabel>(host, *this);
+    owned_ = std::make_unique<TMDILabel>(host, *this);
+    document_ = owned_.get();
+    build();
+}
+
+LabelWindow::LabelWindow(TMDILabel& document, QWidget* parent) : QWidget(parent), document_(&document)
+{
+    build();
+}
+
+void LabelWindow::build()
+{
     surface_ = new DesignSurface(*document_, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(surface_);
     setFocusProxy(surface_);
-    connect(document_.get(), &TForm::Changed, this, &LabelWindow::captionChanged);
+    connect(document_, &TForm::Changed, this, &LabelWindow::captionChanged);
     captionChanged();
 }
 
@@ -30,7 +41,7 @@ LabelWindow::~LabelWindow()
     // The surface goes before the document it shows.
     delete surface_;
     surface_ = nullptr;
-    document_.reset();
+    owned_.reset();
 }
 
 void LabelWindow::captionChanged()
@@ -102,7 +113,7 @@ bool LabelWindow::ExecuteTextEditor(QStringList& lines)
     TfrmStringeditor editor(this);
     editor.SetStrings(lines);
     editor.SetOnModified([this] {
-        TMDILabel* active = activeLabel_ ? activeLabel_() : document_.get();
+        TMDILabel* active = activeLabel_ ? activeLabel_() : document_;
         if (active)
             active->MarkModified(true);
     });
@@ -132,6 +143,12 @@ bool LabelWindow::ShowSizeDialog()
 
 void LabelWindow::closeEvent(QCloseEvent* event)
 {
+    if (!owned_) {
+        // The window that owns the document has asked already.
+        surface_->SetActive(false);
+        event->accept();
+        return;
+    }
     try {
         if (!document_->FormCloseQuery()) {
             event->ignore();

@@ -20,6 +20,10 @@ class LabelWindow : public QWidget, public LabelWindowDialogs {
 public:
     // A new window of kind 0 with a document over `host`.
     explicit LabelWindow(LabelWindowHost& host, QWidget* parent = nullptr);
+    // The surface of a document someone else owns (the main window's MDI
+    // child, which asks the close question itself and answers the
+    // document's questions).
+    explicit LabelWindow(TMDILabel& document, QWidget* parent = nullptr);
     ~LabelWindow() override;
 
     TMDILabel& document() const { return *document_; }
@@ -55,10 +59,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void build();
     void captionChanged();
     void report(const QString& message);
 
-    std::unique_ptr<TMDILabel> document_;
+    std::unique_ptr<TMDILabel> owned_;
+    TMDILabel* document_ = nullptr;
     DesignSurface* surface_ = nullptr;
     SaveDialogFn saveDialog_;
     QString saveFolder_;
