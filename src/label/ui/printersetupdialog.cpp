@@ -3,6 +3,7 @@
 #include "platform/printing/pdf_printer.h"
 #include "platform/printing/printer.h"
 
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -27,15 +28,23 @@ bool QtPrinterSetupDialog::Execute(Printer& printer)
     QPrintDialog dialog(&qt, parent_);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
+    // Unless its page settings were opened the dialog hands back a default
+    // paper, not the label's: the stored page then stays.
+    bool paperPicked = false;
+    if (auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties")))
+        QObject::connect(properties, &QPushButton::clicked, &dialog, [&paperPicked] { paperPicked = true; });
     if (dialog.exec() != QDialog::Accepted)
         return false;
 
     int index = qt.outputFormat() == QPrinter::PdfFormat ? printer.IndexOf(PdfPrinterName()) : printer.IndexOf(qt.printerName());
     if (index < 0)
         index = printer.PrinterIndex();
-    PrinterSettings chosen = index == printer.PrinterIndex() ? current : printer.Device(index).DefaultSettings();
-    chosen.pageSize = qt.pageLayout().pageSize();
-    chosen.orientation = qt.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+    const bool samePrinter = index == printer.PrinterIndex();
+    PrinterSettings chosen = samePrinter ? current : printer.Device(index).DefaultSettings();
+    if (paperPicked || !samePrinter) {
+        chosen.pageSize = qt.pageLayout().pageSize();
+        chosen.orientation = qt.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+    }
     chosen.copies = qMax(1, qt.copyCount());
     chosen.collate = qt.collateCopies();
     chosen.colorMode = qt.colorMode() == QPrinter::Color ? PrinterColorMode::Color : PrinterColorMode::Monochrome;

@@ -18,7 +18,10 @@
 #include "label/stream/textparser.h"
 #include "label/ui/stringeditor.h"
 
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -373,6 +376,59 @@ TEST_F(Inspector, TextGetsTheTextEditorWithThePlaceholderRule)
     QTest::keyClicks(line, QStringLiteral("Plain"));
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_TRUE(WaitFor([&] { return text->property("Caption").toString() == QLatin1String("Plain"); }));
+}
+
+TEST_F(Inspector, ColourFontAndPictureThroughTheirDialogs)
+{
+    Control* text = element(QStringLiteral("TELabel"));
+    inspector.Inspect(text);
+
+    // The colour dialog, from the button beside the colour's name.
+    auto* colourEditor = openEditor<QToolButton>(QStringLiteral("Color"));
+    ASSERT_NE(colourEditor, nullptr);
+    WhenModal<QColorDialog>([](QColorDialog* d) {
+        d->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        d->accept();
+    });
+    QTest::mouseClick(colourEditor, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return text->property("Color").value<QColor>() == QColor(0x12, 0x34, 0x56); }));
+    EXPECT_EQ(cell(QStringLiteral("Color")).data().toString(), QStringLiteral("$00563412"));
+
+    // The font dialog, from the font's own row.
+    auto* fontEditor = openEditor<QToolButton>(QStringLiteral("Font"));
+    ASSERT_NE(fontEditor, nullptr);
+    WhenModal<QFontDialog>([](QFontDialog* d) {
+        QFont f(QStringLiteral("Liberation Serif"));
+        f.setPointSize(14);
+        f.setBold(true);
+        d->setCurrentFont(f);
+        d->accept();
+    });
+    QTest::mouseClick(fontEditor, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return text->property("Font").value<::Font>().Size() == 14; }));
+    const ::Font font = text->property("Font").value<::Font>();
+    EXPECT_EQ(font.Name(), QStringLiteral("Liberation Serif"));
+    EXPECT_TRUE(font.Bold());
+    EXPECT_FALSE(font.Italic());
+
+    // The open dialog, for a picture element.
+    Control* image = element(QStringLiteral("TEImage"));
+    inspector.Inspect(image);
+    QImage logo(30, 10, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    const QString png = host.filePath(QStringLiteral("sign.png"));
+    ASSERT_TRUE(logo.save(png));
+    auto* pictureEditor = openEditor<QToolButton>(QStringLiteral("Picture"));
+    ASSERT_NE(pictureEditor, nullptr);
+    WhenModal<QFileDialog>([png](QFileDialog* d) {
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(png);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(pictureEditor, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return image->property("Picture").value<TPicture>().Width() == 30; }));
+    EXPECT_TRUE(inspectorErrors.isEmpty()) << qPrintable(inspectorErrors.join(QLatin1Char(10)));
 }
 
 TEST_F(Inspector, LetsGoOfAnElementThatIsDeleted)

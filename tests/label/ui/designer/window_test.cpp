@@ -10,6 +10,7 @@
 #include "label/ui/alignmentdialog.h"
 #include "label/ui/designer/clipboardtext.h"
 #include "label/ui/labelcommands.h"
+#include "label/ui/printersetupdialog.h"
 #include "label/ui/sizedialog.h"
 #include "label/ui/stringeditor.h"
 #include "platform/printing/printer_setup_file.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -28,6 +30,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -548,6 +552,65 @@ TEST_F(Window, ADamagedSetUpFileIsReportedAndChangesNothing)
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(dialog.shown.isEmpty());
     EXPECT_TRUE(aliases.stored.isEmpty());
+}
+
+TEST_F(Window, TheQtPrintDialogOpensOnTheCurrentPrinterAndKeepsItsPage)
+{
+    // The built-in PDF printer is the dialog's print-to-file choice.
+    host.printer->SetPrinter(0, PageSettings(100, 50, 600, 600));
+    QtPrinterSetupDialog dialog;
+    bool shown = false;
+    WhenModal<QPrintDialog>([&](QPrintDialog* d) {
+        shown = true;
+        Screenshot(d, QStringLiteral("printer-setup-dialog"));
+        EXPECT_EQ(d->printer()->outputFormat(), QPrinter::PdfFormat);
+        d->accept();
+    });
+    EXPECT_TRUE(dialog.Execute(*host.printer));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(host.printer->DeviceName(), QStringLiteral("PDF"));
+    EXPECT_EQ(PaperMicrometres(host.printer->Settings().pageSize), QSize(100000, 50000));
+
+    // A paper the user picks in the page settings is taken.
+    WhenModal<QPrintDialog>([](QPrintDialog* d) {
+        WhenModal<QDialog>([d](QDialog* properties) {
+            if (properties == d) {
+                ADD_FAILURE() << "the page settings did not open";
+                return;
+            }
+            auto* paper = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            ASSERT_NE(paper, nullptr);
+            const int a5 = paper->findText(QStringLiteral("A5"), Qt::MatchStartsWith);
+            ASSERT_GE(a5, 0);
+            paper->setCurrentIndex(a5);
+            properties->accept();
+        });
+        auto* button = d->findChild<QPushButton*>(QStringLiteral("properties"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        d->accept();
+    });
+    EXPECT_TRUE(dialog.Execute(*host.printer));
+    EXPECT_EQ(host.printer->Settings().pageSize.id(), QPageSize::A5);
+
+    WhenModal<QPrintDialog>([](QPrintDialog* d) { d->reject(); });
+    EXPECT_FALSE(dialog.Execute(*host.printer));
+    EXPECT_EQ(host.printer->Settings().pageSize.id(), QPageSize::A5);
+}
+
+TEST_F(Window, ReadingALabelIntoTheWindowDropsTheSelection)
+{
+    auto w = newWindow();
+    Control* shape = place(*w, QStringLiteral("TEShape"), QPoint(40, 40));
+    ASSERT_EQ(w->surface().Selection(), QList<Control*>{shape});
+    const QByteArray text = w->document().WriteLabel();
+    w->document().ReadLabel(text);
+    EXPECT_TRUE(w->surface().Selection().isEmpty());
+    ASSERT_EQ(w->document().Elements().size(), 1u);
+    // The new element is there to click.
+    QTest::mouseClick(&w->surface(), Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(w->surface().Selection(), QList<Control*>{w->document().Elements().front()});
+    w->surface().repaint();
 }
 
 } // namespace
