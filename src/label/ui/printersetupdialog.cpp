@@ -3,6 +3,7 @@
 #include "platform/printing/pdf_printer.h"
 #include "platform/printing/printer.h"
 
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -28,6 +29,10 @@ bool QtPrinterSetupDialog::Execute(Printer& printer)
     QPrintDialog dialog(&qt, parent_);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
+    // It chooses a printer here; nothing is printed.
+    for (auto* box : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
     // Unless its page settings were opened the dialog hands back a default
     // paper, not the label's: the stored page then stays.
     bool paperPicked = false;
