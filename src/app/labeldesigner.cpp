@@ -187,6 +187,11 @@ LabelDesigner::LabelDesigner(TMainForm& main, AppServices& services)
     for (int n = 1; n <= 5; ++n)
         if (QAction* item = main.Action(QStringLiteral("PrinterSetup%1").arg(n)))
             item->setText(Alias(n));
+    // Paste follows what another label or program put on the clipboard.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, &main, [&main] {
+        if (!main.ClosingLabels())
+            main.UpdateUi();
+    });
 }
 
 void LabelDesigner::ShowInInspector(QObject* object) { inspector_->Inspect(object); }

@@ -15,6 +15,7 @@
 #include "platform/printing/printer.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 
 namespace {
@@ -78,7 +79,10 @@ TEST_F(DesignerInMainWindow, DrawsALabelWithTheToolbarAndThePanel)
     ASSERT_EQ(label.Elements().size(), 2u);
     main->Action(QStringLiteral("SelectAll"))->trigger();
     EXPECT_EQ(surface.SelectedCount(), 2);
+    QApplication::clipboard()->setText(QStringLiteral("not a label"));
+    EXPECT_FALSE(main->Action(QStringLiteral("EditPaste1"))->isEnabled());
     main->Action(QStringLiteral("EditCopy1"))->trigger();
+    EXPECT_TRUE(main->Action(QStringLiteral("EditPaste1"))->isEnabled());
     main->Action(QStringLiteral("EditPaste1"))->trigger();
     EXPECT_EQ(label.Elements().size(), 4u);
     QDir().mkpath(QStringLiteral(STAVORA_SCREENSHOT_DIR));
