@@ -253,6 +253,10 @@ void TForm1::closeTables()
 void TForm1::BitBtn1Click()
 {
     openTables();
+    // A new appointment is posted before another patient can be picked, as
+    // moving the patient list posts its detail rows.
+    if (appointments_->isEditing())
+        post();
     // Closing with the window's own button still opens the list's patient.
     Form2->exec();
     showPatient(Form2->currentRow());

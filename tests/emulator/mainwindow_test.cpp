@@ -262,4 +262,30 @@ TEST(EmulatorMainWindow, GridEditorsOfferTheSamplesTakeFreeTextCutToSizeAndPostA
     EXPECT_TRUE(run.errors.isEmpty()) << qPrintable(run.errors.join('\n'));
 }
 
+TEST(EmulatorMainWindow, ANewAppointmentIsPostedWhenTheGridMovesOffItOrAnotherPatientOpens)
+{
+    EmulatorRun run;
+    const qint64 id = patientWhere(run, kWithSeveral);
+    const qint64 other = patientWhere(run, kWithNone);
+    TForm1& form = run.start();
+    run.openPatient(id);
+    const int stored = run.zidaAppointments().size();
+    QTableView* grid = form.grid();
+
+    run.click("BitBtn3");
+    const QModelIndex first = form.appointmentsModel()->index(0, AppointmentsModel::ColClinician);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
+    EXPECT_TRUE(waitUntil([&] { return run.zidaAppointments().size() == stored + 1; }))
+        << qPrintable(run.zidaAppointments().join('\n'));
+    EXPECT_FALSE(form.appointmentsModel()->isEditing());
+
+    run.click("BitBtn3");
+    run.openPatient(other);
+    ASSERT_TRUE(run.errors.isEmpty()) << qPrintable(run.errors.join('\n'));
+    EXPECT_EQ(DbReader(run.dbPath()).value("SELECT count(*) FROM Appointments WHERE PatientID = ?", {id}).toInt(),
+              stored + 2);
+    EXPECT_EQ(run.zida().ReadString("patient", "ID", {}), QString::number(other));
+    EXPECT_EQ(run.zida().ReadSection("appointments"), QStringList{"Count"});
+}
+
 } // namespace
