@@ -27,6 +27,9 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString kDefaultUser = QStringLiteral("Dr E Sample");
@@ -192,6 +195,15 @@ void TForm1::FormCreate()
     QStringList problems;
     if (!database_.problem().isEmpty())
         problems << database_.problem();
+    // No patient is open at start, so none may stay published from an
+    // earlier run that ended without closing it: Stavora would print it.
+    if (!exchange.ReadString(QStringLiteral("patient"), QStringLiteral("ID"), QString()).isEmpty()) {
+        try {
+            writeExchange([&] { ini.writeClosePatient(); });
+        } catch (const std::exception& error) {
+            problems << errorText(error);
+        }
+    }
     if (!folderWritable(progDir_))
         problems << QStringLiteral("The program folder %1 cannot be written: the exchange file %2 cannot be "
                                    "updated and changes cannot be saved.")
@@ -458,7 +470,12 @@ void TForm1::ffTable2AfterPost()
 
 void TForm1::FormClose()
 {
-    writeExchange([&] { ini.writeCurrentUser(Edit1->text()); });
+    // The patient closes with the program: a label printed afterwards must
+    // not show a patient nobody has open.
+    writeExchange([&] {
+        ini.writeClosePatient();
+        ini.writeCurrentUser(Edit1->text());
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

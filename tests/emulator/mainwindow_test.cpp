@@ -196,6 +196,31 @@ TEST(EmulatorMainWindow, TheCurrentUserIsStoredAtExitAndShownAtTheNextStart)
     EXPECT_TRUE(run.errors.isEmpty()) << qPrintable(run.errors.join('\n'));
 }
 
+TEST(EmulatorMainWindow, NoPatientStaysPublishedAfterExitOrFromAnEarlierRun)
+{
+    EmulatorRun run;
+    run.start();
+    run.form().findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("gp1"));
+    run.openPatient(patientWhere(run, kWithSeveral));
+    ASSERT_FALSE(run.zida().ReadString("patient", "ID", {}).isEmpty());
+    run.stop();
+    EXPECT_EQ(run.zida().ReadString("patient", "ID", "x"), "");
+    EXPECT_EQ(run.zida().ReadString("patient", "SURNAME", "x"), "");
+    EXPECT_FALSE(run.zida().SectionExists("appointments"));
+    EXPECT_EQ(run.zida().ReadString("patient", "CURRENTUSER", {}), "gp1");
+
+    // A file left by a run that never closed its patient (or by hand).
+    run.dir.writeFile(QStringLiteral("ZIDA.ini"), "[patient]\r\nID=7\r\nSURNAME=Smith\r\nNHSNO=943 476 5919\r\n"
+                                                  "CURRENTUSER=gp2\r\n[appointments]\r\nCount=1\r\nDate1=01/01/2030\r\n");
+    run.start();
+    EXPECT_EQ(run.zida().ReadString("patient", "ID", "x"), "");
+    EXPECT_EQ(run.zida().ReadString("patient", "NHSNO", "x"), "");
+    EXPECT_FALSE(run.zida().SectionExists("appointments"));
+    EXPECT_EQ(run.zida().ReadString("patient", "CURRENTUSER", {}), "gp2");
+    EXPECT_EQ(run.form().findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), "gp2");
+    EXPECT_TRUE(run.errors.isEmpty()) << qPrintable(run.errors.join('\n'));
+}
+
 TEST(EmulatorMainWindow, GridEditorsOfferTheSamplesTakeFreeTextCutToSizeAndPostAtOnce)
 {
     EmulatorRun run;

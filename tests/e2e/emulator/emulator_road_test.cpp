@@ -260,23 +260,35 @@ protected:
         return 0;
     }
 
-    // The tray's Print menu on the label, ticking one appointment; the PDF.
-    QString printFromMenu(int appointment)
+    // The tray's Print menu on the label, ticking one appointment (0: as
+    // the dialog offers); the PDF files it printed.
+    QStringList printFromMenu(int appointment, QString* transcript = nullptr)
     {
         QProcessEnvironment env = environmentWithComRegistry(registry);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
         const QStringList before = QDir(pdfFolder()).entryList({"*.pdf"}, QDir::Files);
         const ToolRun r = runTool(dir.filePath(QStringLiteral("stavora-print")),
-                                  {"--pdf-folder", pdfFolder(), "--menu", "--tick", QString::number(appointment),
+                                  {"--pdf-folder", pdfFolder(), "--menu", "--tick",
+                                   appointment > 0 ? QString::number(appointment) : QStringLiteral("keep"),
                                    dir.filePath(QStringLiteral("visit.lbl"))},
                                   env, 120000, true);
         EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out);
-        QStringList printed = QDir(pdfFolder()).entryList({"*.pdf"}, QDir::Files);
-        for (const QString& name : before)
-            printed.removeAll(name);
-        EXPECT_EQ(printed.size(), 1) << qPrintable(r.out);
-        return printed.isEmpty() ? QString() : QDir(pdfFolder()).filePath(printed.first());
+        if (transcript)
+            *transcript = r.out;
+        QStringList printed;
+        for (const QString& name : QDir(pdfFolder()).entryList({"*.pdf"}, QDir::Files))
+            if (!before.contains(name))
+                printed << QDir(pdfFolder()).filePath(name);
+        return printed;
+    }
+
+    QString printOne(int appointment)
+    {
+        QString transcript;
+        const QStringList printed = printFromMenu(appointment, &transcript);
+        EXPECT_EQ(printed.size(), 1) << qPrintable(transcript);
+        return printed.value(0);
     }
 
     TempProgDir dir;
@@ -312,7 +324,7 @@ TEST_F(EmulatorRoad, APatientOpenedInTheEmulatorPrintsFromStavoraAndTheNextOneRe
     ASSERT_GT(position, 0);
     screenshot(QStringLiteral("emulator-e2e-main-window"));
 
-    const QString pdf = printFromMenu(position);
+    const QString pdf = printOne(position);
     ASSERT_FALSE(pdf.isEmpty());
     const QString text = output(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
     const QStringList appt = added.split('|'); // date, time, clinician, site
@@ -328,7 +340,7 @@ TEST_F(EmulatorRoad, APatientOpenedInTheEmulatorPrintsFromStavoraAndTheNextOneRe
     ASSERT_NE(second.id, first.id);
     const int secondPosition = addAppointment(main, added);
     ASSERT_GT(secondPosition, 0);
-    const QString secondPdf = printFromMenu(secondPosition);
+    const QString secondPdf = printOne(secondPosition);
     ASSERT_FALSE(secondPdf.isEmpty());
     const QString secondText = output(QStringLiteral("pdftotext"), {"-layout", secondPdf, "-"});
     EXPECT_TRUE(secondText.contains(QStringLiteral("Name: ") + second.fullName())) << qPrintable(secondText);
@@ -337,16 +349,30 @@ TEST_F(EmulatorRoad, APatientOpenedInTheEmulatorPrintsFromStavoraAndTheNextOneRe
     EXPECT_FALSE(secondText.contains(QString(first.nhsNo).remove(' '))) << qPrintable(secondText);
     EXPECT_FALSE(secondText.contains(first.nhsNo)) << qPrintable(secondText);
 
-    // Close Patient: the bridge has nobody; the label prints no patient data.
+    // Close Patient: the bridge has nobody, and nothing of either patient prints.
     clickAt(main, EmulatorLayout::ClosePatient);
-    EXPECT_TRUE(waitUntil([&] { return zida().ReadString("patient", "ID", "x").isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return zida().ReadString("patient", "ID", "x").isEmpty() && zida().ReadString("patient", "NHSNO", "x").isEmpty()
+            && !zida().SectionExists("appointments");
+    }));
+    QString transcript;
+    for (const QString& file : printFromMenu(0, &transcript)) {
+        const QString closedText = output(QStringLiteral("pdftotext"), {"-layout", file, "-"});
+        for (const Patient* p : {&first, &second}) {
+            EXPECT_FALSE(closedText.contains(p->surname)) << qPrintable(closedText);
+            EXPECT_FALSE(closedText.contains(p->nhsNo)) << qPrintable(closedText);
+        }
+        // The NHS number's token keeps only its blanks when there is no number.
+        EXPECT_EQ(pdfCode128(file).trimmed(), QString()) << qPrintable(transcript);
+    }
 
-    // Leaving through the window manager stores the user.
+    // Leaving through the window manager stores the user and leaves no patient.
     ASSERT_TRUE(active(main));
     xdotool({"key", "alt+F4"});
     ASSERT_TRUE(emulator.waitForFinished(30000)) << "the emulator did not close";
     EXPECT_EQ(emulator.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(zida().ReadString("patient", "CURRENTUSER", {}), "reception-e2e");
+    EXPECT_EQ(zida().ReadString("patient", "ID", "x"), "");
 }
 
 } // namespace
