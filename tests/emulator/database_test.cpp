@@ -3,6 +3,8 @@
 #include "emulator/samples.h"
 #include "emulator_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,25 @@ TEST(EmulatorDatabase, ReadsTheDeclaredFieldSizes)
     const QHash<QString, int> appointments = db.fieldSizes(QStringLiteral("Appointments"));
     EXPECT_EQ(appointments.value(QStringLiteral("Clinician")), 50);
     EXPECT_EQ(appointments.value(QStringLiteral("Site")), 50);
+}
+
+TEST(EmulatorDatabase, OpensInAFolderWhoseNameHoldsUriCharacters)
+{
+    TempProgDir dir;
+    for (const char* name : {"Stavora demo", "practice #1", "what?", "100% test", "caf\xc3\xa9"}) {
+        SCOPED_TRACE(name);
+        const QString folder = dir.filePath(QString::fromUtf8(name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::copy(TempProgDir::binDir() + QStringLiteral("/emulator.db"), folder + QStringLiteral("/emulator.db")));
+        QFile::setPermissions(folder + QStringLiteral("/emulator.db"), QFileDevice::Permissions(0x6644));
+        const EmulatorDatabase db(folder);
+        EXPECT_TRUE(db.isOpen()) << qPrintable(db.problem());
+        EXPECT_EQ(db.path(), folder + QStringLiteral("/emulator.db"));
+        EXPECT_EQ(db.fieldSizes(QStringLiteral("Patients")).value(QStringLiteral("Surname")), 50);
+        // Nothing made beside it under a mangled name.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"emulator.db"});
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST(EmulatorSamples, RandomAppointmentsStayInTheirRangesAndUseEverySample)
