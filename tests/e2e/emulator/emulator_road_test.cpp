@@ -248,7 +248,8 @@ protected:
         clickAt(mainWindow, EmulatorLayout::Post);
         const QString id = zida().ReadString("patient", "ID", {});
         EXPECT_TRUE(waitUntil([&] { return zidaAppointments().size() == before.size() + 1 && published(id); }))
-            << "Count did not grow";
+            << "Count did not grow by one: before\n" << qPrintable(before.join('\n')) << "\nafter\n"
+            << qPrintable(zidaAppointments().join('\n')) << "\nfile\n" << dir.readFile("ZIDA.ini").constData();
         const QStringList after = zidaAppointments();
         for (int i = 0; i < after.size(); ++i) {
             if (!before.contains(after[i]) || before.count(after[i]) < after.count(after[i])) {
