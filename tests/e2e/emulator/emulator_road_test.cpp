@@ -237,6 +237,14 @@ protected:
             const QString id = zida().ReadString("patient", "ID", {});
             return id != before && published(id);
         })) << "no new patient in ZIDA.ini";
+        // The dialog's frame gone and the main window in front, before the
+        // next clicks, which fall near where the dialog was.
+        EXPECT_TRUE(waitUntil([&] {
+            int code = -1;
+            x.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Select Patient$"}, &code);
+            return code == 1;
+        })) << "Select Patient stayed on the screen";
+        EXPECT_TRUE(active(mainWindow));
         return patientFromDb(zida().ReadString("patient", "ID", {}));
     }
 
