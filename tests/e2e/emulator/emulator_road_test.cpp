@@ -19,6 +19,7 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -183,9 +184,10 @@ protected:
         return list;
     }
 
-    // The patient and the number of appointments as the database holds
-    // them, read with a connection of our own.
-    Patient patientFromDb(const QString& id, int* appointments = nullptr)
+    // The patient and its appointments (as the exchange file spells them in
+    // a UK setting) as the database holds them, read with a connection of
+    // our own.
+    Patient patientFromDb(const QString& id, QStringList* appointments = nullptr)
     {
         Patient p;
         {
@@ -194,32 +196,43 @@ protected:
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             EXPECT_TRUE(db.open());
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT Title, Forename, Surname, NHSNo, DOB, (SELECT count(*) FROM Appointments "
-                                     "WHERE PatientID = Patients.ID) FROM Patients WHERE ID = ?"));
+            q.prepare(QStringLiteral("SELECT Title, Forename, Surname, NHSNo, DOB FROM Patients WHERE ID = ?"));
             q.addBindValue(id.toInt());
-            if (q.exec() && q.next()) {
+            if (q.exec() && q.next())
                 p = {id, q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                      q.value(4).toString()};
-                if (appointments)
-                    *appointments = q.value(5).toInt();
+            if (appointments) {
+                appointments->clear();
+                QSqlQuery a(db);
+                a.prepare(QStringLiteral("SELECT \"Date\", \"Time\", Clinician, Site FROM Appointments "
+                                         "WHERE PatientID = ? ORDER BY \"Date\", \"Time\", ID"));
+                a.addBindValue(id.toInt());
+                if (a.exec()) {
+                    while (a.next())
+                        *appointments << QStringList{QDate::fromString(a.value(0).toString(), Qt::ISODate)
+                                                         .toString(QStringLiteral("dd/MM/yyyy")),
+                                                     a.value(1).toString(), a.value(2).toString(), a.value(3).toString()}
+                                             .join('|');
+                } else {
+                    *appointments << QStringLiteral("<unreadable>");
+                }
             }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("road"));
         return p;
     }
 
-    // True once the exchange file holds this patient whole, with as many
-    // appointments as the database, down to the last key written.
+    // True once the exchange file holds this patient whole, with exactly
+    // the appointments of the database.
     bool published(const QString& id)
     {
         if (id.isEmpty() || zida().ReadString("patient", "ID", {}) != id)
             return false;
-        int count = -1;
-        const Patient p = patientFromDb(id, &count);
+        QStringList appointments;
+        const Patient p = patientFromDb(id, &appointments);
         return zida().ReadString("patient", "NHSNO", {}) == p.nhsNo
             && zida().ReadString("patient", "PREVIOUSNAME", QStringLiteral("<none>")) != QLatin1String("<none>")
-            && zida().ValueExists("patient", "CURRENTUSER") && zidaAppointments().size() == count
-            && (count == 0 || zida().ValueExists("appointments", "Site" + QString::number(count)));
+            && zida().ValueExists("patient", "CURRENTUSER") && zidaAppointments() == appointments;
     }
 
     // Open Patient, one row further down the list, OK; the patient it published.
