@@ -9,6 +9,12 @@
 //   Opens SystmOne-like windows on the X display and prints the keys they
 //   receive (see keywindows.h). (Not "--title": the X11 platform takes that
 //   option for itself.)
+//
+// fake-systmone apptbook --rows FILE [--list-tab 5|6] [--no-patient-dialog]
+//                        [--no-appointment-dialog]
+//   Opens a SystmOne-like appointment book with its two details dialogs
+//   (see apptbook.h).
+#include "apptbook.h"
 #include "keywindows.h"
 #include "service.h"
 
@@ -26,7 +32,9 @@ int usage()
 {
     std::fputs("Usage: fake-systmone serve --answers DIR [--record DIR] [--port N] "
                "[--mode answer|slow|garbage|drop] [--pause-ms N]\n"
-               "       fake-systmone windows --window TITLE [--window TITLE ...] [--answer-window TITLE]\n",
+               "       fake-systmone windows --window TITLE [--window TITLE ...] [--answer-window TITLE]\n"
+               "       fake-systmone apptbook --rows FILE [--list-tab 5|6] [--no-patient-dialog] "
+               "[--no-appointment-dialog]\n",
                stderr);
     return 2;
 }
@@ -81,6 +89,28 @@ int windows(int argc, char** argv)
     return runKeyWindows({p.values(title), p.value(answerTitle)});
 }
 
+int apptbook(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("apptbook"), QString());
+    const QCommandLineOption rows(QStringLiteral("rows"), QString(), QStringLiteral("file"));
+    const QCommandLineOption listTab(QStringLiteral("list-tab"), QString(), QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption noPatient(QStringLiteral("no-patient-dialog"));
+    const QCommandLineOption noAppointment(QStringLiteral("no-appointment-dialog"));
+    p.addOptions({rows, listTab, noPatient, noAppointment});
+    if (!p.parse(app.arguments()) || !p.isSet(rows))
+        return usage();
+    ApptBookOptions options;
+    options.rowsFile = p.value(rows);
+    options.listTab = p.value(listTab).toInt();
+    options.noPatientDialog = p.isSet(noPatient);
+    options.noAppointmentDialog = p.isSet(noAppointment);
+    if (options.listTab != 5 && options.listTab != 6)
+        return usage();
+    return runApptBook(options);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,5 +119,7 @@ int main(int argc, char** argv)
         return serve(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "windows") == 0)
         return windows(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "apptbook") == 0)
+        return apptbook(argc, argv);
     return usage();
 }

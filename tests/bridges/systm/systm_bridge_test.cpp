@@ -3,6 +3,8 @@
 // files, the device identifier, failed exchanges and the ledger driving.
 #include "hosted_bridge.h"
 
+#include "com_test_registry.h"
+
 #include "bridges/common/appactivate.h"
 #include "bridges/common/sendkeys.h"
 #include "platform/com/client.h"
@@ -258,6 +260,17 @@ TEST_F(HostedSystmBridge, UseFdwMakesTheReaderWhichIsNotThere)
     QString result;
     dtui->GetAppts(&result, 0, 90);
     EXPECT_TRUE(result.contains(QStringLiteral("<Appointments>")));
+}
+
+TEST_F(HostedSystmBridge, UseFdwMakesTheRegisteredReader)
+{
+    ASSERT_EQ(ComRegisterServerLibrary(builtServerLibrary(QStringLiteral("libApptReader.so"))), S_OK)
+        << qPrintable(ComLastErrorMessage());
+    writeSettings("UseFDW=1\r\n");
+    QString result = QStringLiteral("stale");
+    dtui->GetAppts(&result, 0, 90);
+    // The reader is made ready; the book is read only when it is asked.
+    EXPECT_EQ(result, QString());
 }
 
 TEST_F(HostedSystmBridge, AfterTerminateEveryObjectAnswersEmpty)

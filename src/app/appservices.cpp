@@ -1,0 +1,47 @@
+#include "app/appservices.h"
+
+AppServices::AppServices(const AppServicesOptions& options)
+    : progDir(options.progDir),
+      log(options.progDir),
+      errors(nullptr, nullptr),
+      settings(options.progDir, log),
+      session(log, errors, options.creator),
+      printer(options.printers),
+      setup(printer),
+      printHost(session, settings, errors, log),
+      fieldHost(state, settings, session, log),
+      fields(fieldHost)
+{
+    session.setSettings(&settings);
+}
+
+AppServices::~AppServices() = default;
+
+void AppServices::setUi(MessageUi* messages, SettingsUi* settingsUi, PrintUi* printUi)
+{
+    errors.setUi(messages);
+    settings.setUi(settingsUi);
+    if (printUi)
+        printing_ = std::make_unique<LabelPrinting>(state, printHost, *printUi, fields);
+}
+
+void AppServices::logQuietly(const QString& line) noexcept
+{
+    try {
+        log.Write(line);
+    } catch (...) {
+    }
+}
+
+PrinterOptions PrinterOptionsFromEnvironment()
+{
+    PrinterOptions options;
+    const QString which = qEnvironmentVariable("STAVORA_PRINTERS").trimmed().toLower();
+    if (which == QLatin1String("pdf")) {
+        options.systemPrinters = false;
+    } else if (which == QLatin1String("none")) {
+        options.systemPrinters = false;
+        options.pdfPrinter = false;
+    }
+    return options;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The program-wide objects of one run, made once and handed to whoever needs
+// them: the event log, the error reports, the settings, the clinical session,
+// the printers, the print state and the printing services. The program makes
+// one; tests make their own in a temporary program folder.
+
+#include "app/core/clinical.h"
+#include "app/core/errors.h"
+#include "app/core/eventlog.h"
+#include "app/core/printshell.h"
+#include "app/core/settings.h"
+#include "label/fields.h"
+#include "label/printing/labelprinting.h"
+#include "label/printing/printstate.h"
+#include "label/stream/classregistry.h"
+#include "platform/printing/printer.h"
+#include "platform/printing/printer_setup_file.h"
+
+#include <memory>
+
+class MessageUi;
+class PrintUi;
+class SettingsUi;
+
+struct AppServicesOptions {
+    QString progDir;                   // with its trailing slash
+    ClinicalSession::Creator creator;  // empty: the COM runtime
+    PrinterOptions printers;
+};
+
+class AppServices {
+public:
+    explicit AppServices(const AppServicesOptions& options);
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    // The user interfaces, once the widgets exist.
+    void setUi(MessageUi* messages, SettingsUi* settingsUi, PrintUi* printUi);
+
+    const QString progDir;
+    EventLog log;
+    ErrorReporter errors;
+    Settings settings;
+    ClinicalSession session;
+    Printer printer;
+    PrinterSetup setup;
+    PrintState state;
+    ShellPrintHost printHost;
+    ShellFieldHost fieldHost;
+    FieldEngine fields;
+    ComponentClassRegistry classes;
+
+    // Null until setUi gives the print-time user interface.
+    LabelPrinting* printing() const { return printing_.get(); }
+
+    // Logs a line; a log that cannot be written loses the line and nothing else.
+    void logQuietly(const QString& line) noexcept;
+
+private:
+    std::unique_ptr<LabelPrinting> printing_;
+};
+
+// The printers the program offers: the desktop's queues and the built-in PDF
+// printer; STAVORA_PRINTERS=pdf leaves only the PDF printer (demonstrations
+// and tests), STAVORA_PRINTERS=none none at all.
+PrinterOptions PrinterOptionsFromEnvironment();

@@ -1,0 +1,94 @@
+#include "app/maindialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+QString QtFilter(const QString& vclFilter)
+{
+    const QStringList parts = vclFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt takes the patterns from the brackets of the description.
+        if (!description.contains(QLatin1Char('(')))
+            description += QStringLiteral(" (%1)").arg(patterns);
+        else
+            description = description.left(description.indexOf(QLatin1Char('('))) + QStringLiteral("(%1)").arg(patterns);
+        filters << description;
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString WithDefaultExtension(const QString& fileName, const QString& defaultExt)
+{
+    if (fileName.isEmpty() || defaultExt.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    return fileName + QLatin1Char('.') + defaultExt;
+}
+
+bool QtMainDialogs::OpenFile(QString& fileName, const QString& defaultExt, const QString& filter,
+                             const QString& folder)
+{
+    Q_UNUSED(defaultExt);
+    const QString chosen = QFileDialog::getOpenFileName(parent_, QString(), folder, QtFilter(filter));
+    if (chosen.isEmpty())
+        return false;
+    fileName = chosen;
+    return true;
+}
+
+bool QtMainDialogs::SaveFile(QString& fileName, const QString& defaultExt, const QString& filter)
+{
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QtFilter(filter));
+    dialog.setDefaultSuffix(defaultExt);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = WithDefaultExtension(dialog.selectedFiles().first(), defaultExt);
+    return true;
+}
+
+MainDialogs::Answer QtMainDialogs::AskYesNoCancel(const QString& message)
+{
+    const auto button = QMessageBox::question(parent_, QApplication::applicationName(), message,
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                              QMessageBox::Yes);
+    if (button == QMessageBox::Yes)
+        return Answer::Yes;
+    if (button == QMessageBox::No)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+bool QtMainDialogs::EditText(QStringList& lines)
+{
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("Text Editor"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* edit = new QPlainTextEdit(&dialog);
+    edit->setPlainText(lines.join(QLatin1Char('\n')));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    lines = edit->toPlainText().split(QLatin1Char('\n'));
+    return true;
+}
+
+void QtMainDialogs::ShowError(const QString& message)
+{
+    QMessageBox::critical(parent_, QApplication::applicationName(), message);
+}

@@ -1,0 +1,90 @@
+#include "app/messages.h"
+
+#include "app/icons.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TFormontopfrm::TFormontopfrm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Formontopfrm"));
+    setWindowTitle(QStringLiteral("Information"));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    auto* icon = new QLabel(this);
+    icon->setPixmap(StavoraIcon(QStringLiteral("information")).pixmap(32, 32));
+    icon->setAlignment(Qt::AlignTop);
+    msg_ = new QLabel(this);
+    msg_->setObjectName(QStringLiteral("msg"));
+    msg_->setAlignment(Qt::AlignCenter);
+    msg_->setWordWrap(true);
+    msg_->setMinimumWidth(260);
+    row->addWidget(icon);
+    row->addWidget(msg_, 1);
+    layout->addLayout(row, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TFormontopfrm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    raise();
+    activateWindow();
+}
+
+void QtMessageUi::ShowErrorBox(const QString& caption, const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok, parent_);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+void QtMessageUi::ShowMessage(const QString& message)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, parent_);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.exec();
+}
+
+void QtMessageUi::ShowTopMostMessage(const QString& message)
+{
+    // A window of its own each time, without an owner among ours.
+    TFormontopfrm window(nullptr);
+    window.msg()->setText(message);
+    window.exec();
+}
+
+bool QtMessageUi::ConfirmYesNo(const QString& message)
+{
+    return QMessageBox::warning(parent_, QApplication::applicationName(), message, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void QtMessageUi::ShowInformation(const QString& message)
+{
+    QMessageBox::information(parent_, QApplication::applicationName(), message);
+}
+
+int QtMessageUi::SelectPromptValue(const QStringList& values)
+{
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent_, QStringLiteral("Select Prompt value"),
+                                                 QStringLiteral("Value"), values, 0, false, &ok);
+    if (!ok)
+        return -1;
+    return int(values.indexOf(chosen));
+}

@@ -1,0 +1,135 @@
+#include "app/program.h"
+
+#include "app/aboutbox.h"
+#include "app/appservices.h"
+#include "app/application.h"
+#include "app/core/login.h"
+#include "app/logindialog.h"
+#include "app/mainform.h"
+#include "app/messages.h"
+#include "app/printui_standin.h"
+#include "app/singleinstance.h"
+#include "app/splash.h"
+#include "label/document/mdilabel.h"
+#include "lib1/utils.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+namespace {
+
+QString programFolder()
+{
+    const QString dir = QDir(QCoreApplication::applicationDirPath()).absolutePath();
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+void runIdle()
+{
+    // The program sits beside the clinical system all day: it gives way to it.
+    setpriority(PRIO_PROCESS, 0, 19);
+}
+
+} // namespace
+
+int RunStavora(StavoraApplication& app)
+{
+    const QString progDir = programFolder();
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+
+    AppServicesOptions options;
+    options.progDir = progDir;
+    options.printers = PrinterOptionsFromEnvironment();
+    AppServices services(options);
+    QtMessageUi messages;
+    SimplePrintUi printUi;
+    services.setUi(&messages, &messages, &printUi);
+    app.setErrorReporter(&services.errors);
+
+    // 1. The splash window binds the clinical interface.
+    QPointer<Tsplashform> splash = new Tsplashform;
+    splash->SetFileVersion(getprogVersion(QCoreApplication::applicationFilePath()));
+    splash->show();
+    QCoreApplication::processEvents();
+    try {
+        services.session.SplashBind();
+        splash->SetClinicalSystem(services.session.VersionInfo.Clinicalsystem);
+    } catch (const std::exception& error) {
+        services.errors.ShowStartupError(error);
+    }
+
+    // 2. The event log's rotation; the application's title.
+    services.log.Rotate();
+    QCoreApplication::setApplicationName(QStringLiteral("Stavora"));
+    services.errors.setApplicationTitle(QStringLiteral("Stavora"));
+
+    // 3. The main window; the single-instance guard runs as it loads.
+    bool terminating = false;
+    SingleInstance instance(QCoreApplication::applicationName(), qEnvironmentVariable("STAVORA_RUNTIME_DIR"));
+    if (!instance.Claim()) {
+        messages.ShowMessage(QStringLiteral("Stavora is already running"));
+        instance.AskFirstToFront();
+        terminating = true;
+    }
+    auto main = std::make_unique<TMainForm>(services);
+    runIdle();
+    messages.setParent(main.get());
+    printUi.setMainWindow(main.get());
+    QObject::connect(&instance, &SingleInstance::comeToFront, main.get(), &TMainForm::ComeToFront);
+    QObject::connect(main.get(), &TMainForm::closedGracefully, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    // The windows below belong to the main window and go with it.
+    auto* loginWidget = new LoginDialog(main.get());
+    Tlogindlg loginDialog(services.session, progDir + QStringLiteral("Stavora.ini"), loginWidget, &services.errors,
+                          &messages);
+    try {
+        main->FormCreate(arguments, &loginDialog);
+    } catch (const std::exception& error) {
+        services.errors.HandleApplicationException(error);
+    }
+
+    // 4. The other long-lived windows.
+    auto* about = new TAboutBox(main.get());
+    QObject::connect(main->Action(QStringLiteral("About")), &QAction::triggered, about, [&services, about] {
+        const VersionInfo& v = services.session.VersionInfo;
+        about->SetDescription(TAboutBox::Description(getprogVersion(QCoreApplication::applicationFilePath()),
+                                                     v.Clinicalsystem, v.Version));
+        about->exec();
+    });
+    QObject::connect(main->Action(QStringLiteral("LoginDetails")), &QAction::triggered, main.get(),
+                     [&] { loginDialog.LoginDetails(); });
+    try {
+        services.settings.LoadSettings();
+    } catch (const std::exception& error) {
+        services.errors.HandleApplicationException(error);
+    }
+    TFormontopfrm onTop;
+
+    // 5. The command line's document or the last run's; minimised to the
+    // tray when so set; the message loop.
+    try {
+        main->OpenFromCommandLine(arguments);
+    } catch (const std::exception& error) {
+        services.errors.HandleApplicationException(error);
+    }
+    if (terminating) {
+        main->SetEndingWithoutClose(true);
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    } else if (services.settings.startminimised) {
+        main->MinimizeToTray();
+    } else {
+        main->show();
+    }
+    const int code = app.exec();
+    if (splash)
+        delete splash;
+    main.reset();
+    services.session.setLoginDialog(nullptr);
+    return code;
+}
