@@ -19,6 +19,8 @@
 //   Zint/S/EncodeBuffer600/N  libzint's encode plus its raster with our module
 //                             width at 600 dpi, for the rendering
 
+#include "bench_report.h"
+
 #include "barcode/pdf417barcode.h"
 #include "platform/canvas.h"
 
@@ -201,45 +203,6 @@ void ZintRun(benchmark::State& state, const Setup& setup, const Content& c, bool
     ZBarcode_Delete(symbol);
 }
 
-// Collects the times of the runs and prints ours over libzint's at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With --benchmark_repetitions the median stands for the runs.
-        for (const Run& r : runs)
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")
-                times_[r.run_name.str()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::pair<const char*, const char*> pairs[] = {
-            {"Code", "Encode"},
-            {"Encode", "Encode"},
-            {"CodeRender600", "Encode"},
-            {"CodeRender600", "EncodeBuffer600"},
-            {"CodeDraw600", "EncodeBuffer600"},
-        };
-        for (const Setup& setup : Setups()) {
-            for (const Content& c : Contents()) {
-                for (const auto& [ours, zint] : pairs) {
-                    const std::string o = "Ours/" + setup.name + "/" + ours + "/" + c.name;
-                    const std::string z = "Zint/" + setup.name + "/" + zint + "/" + c.name;
-                    const auto to = times_.find(o);
-                    const auto tz = times_.find(z);
-                    if (to != times_.end() && tz != times_.end() && tz->second > 0)
-                        GetOutputStream() << "ratio " << o << " / " << z << ": " << to->second / tz->second << '\n';
-                }
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -259,8 +222,21 @@ int main(int argc, char** argv)
         }
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    FigureReporter reporter([](const BenchFigures& f, std::ostream& out) {
+        const std::pair<const char*, const char*> pairs[] = {
+            {"Code", "Encode"},
+            {"Encode", "Encode"},
+            {"CodeRender600", "Encode"},
+            {"CodeRender600", "EncodeBuffer600"},
+            {"CodeDraw600", "EncodeBuffer600"},
+        };
+        for (const Setup& setup : Setups())
+            for (const Content& c : Contents())
+                for (const auto& [ours, zint] : pairs)
+                    PrintRatio(f, out, "Ours/" + setup.name + "/" + ours + "/" + c.name,
+                               "Zint/" + setup.name + "/" + zint + "/" + c.name);
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }
