@@ -18,7 +18,10 @@ void TStCustom2DBarcode::Refresh(bool encodes)
 {
     if (encodes)
         EncodeSymbol();
-    LayoutBitmap(Width(), Height());
+    // Measured now, so a setting that cannot be laid out is refused now; the
+    // picture itself is composed when it is painted or asked for.
+    Compose(nullptr, Width(), Height());
+    layoutStale_ = true;
     Invalidate();
 }
 
@@ -64,21 +67,37 @@ void TStCustom2DBarcode::SetFont(const ::Font& v)
     AssignSetting(font_, v, false);
 }
 
-QImage TStCustom2DBarcode::GetBitmap() const { return bitmap_->Image(); }
+QImage TStCustom2DBarcode::GetBitmap() const
+{
+    // The picture is a cache of the settings: composing it changes nothing else.
+    auto* self = const_cast<TStCustom2DBarcode*>(this);
+    if (self->layoutStale_)
+        self->LayoutBitmap(Width(), Height());
+    return bitmap_->Image();
+}
 
 void TStCustom2DBarcode::SetBitmap(const QImage& image)
 {
     bitmap_->Assign(image);
+    layoutStale_ = false;
     Invalidate();
 }
 
-void TStCustom2DBarcode::LayoutBitmap(int w, int h) { Compose(*bitmap_, w, h); }
-
-void TStCustom2DBarcode::Compose(::Bitmap& into, int w, int h)
+void TStCustom2DBarcode::LayoutBitmap(int w, int h)
 {
-    into.SetSize(w, h);
-    w = into.Width();
-    h = into.Height();
+    Compose(bitmap_.get(), w, h);
+    layoutStale_ = false;
+}
+
+void TStCustom2DBarcode::Compose(::Bitmap* into, int w, int h)
+{
+    // Without a picture to compose into, only measures (and raises what
+    // measuring raises).
+    if (into) {
+        into->SetSize(w, h);
+        w = into->Width();
+        h = into->Height();
+    }
     if (w <= 0 || h <= 0) {
         symbolRect_ = Rect();
         return;
@@ -87,13 +106,15 @@ void TStCustom2DBarcode::Compose(::Bitmap& into, int w, int h)
         ::Bitmap*& slot;
         ~Target() { slot = nullptr; }
     } target{composing_};
-    composing_ = &into;
-    Canvas& cv = into.canvas();
-    cv.pen().SetColor(color_);
-    cv.pen().SetStyle(Pen::psSolid);
-    cv.brush().SetColor(backgroundColor_);
-    cv.FillRect(Rect(0, 0, w, h));
-    cv.brush().SetColor(color_);
+    composing_ = into;
+    Canvas& cv = into ? into->canvas() : bitmap_->canvas();
+    if (into) {
+        cv.pen().SetColor(color_);
+        cv.pen().SetStyle(Pen::psSolid);
+        cv.brush().SetColor(backgroundColor_);
+        cv.FillRect(Rect(0, 0, w, h));
+        cv.brush().SetColor(color_);
+    }
 
     cv.SetFont(font_);
     // Without a caption its place and bands are not used: no font to measure.
@@ -159,6 +180,8 @@ void TStCustom2DBarcode::Compose(::Bitmap& into, int w, int h)
         }
     }
     symbolRect_ = Rect(leftMargin, quietZone_ + topBand, w - rightMargin, h - quietZone_ - bottomBand);
+    if (!into)
+        return;
     PaintSymbol();
 
     if (!caption_.isEmpty()) {
@@ -203,9 +226,12 @@ void TStCustom2DBarcode::RenderAtResolution(::Bitmap& target, int dpiX, int dpiY
         int barWidth;
         ~Restore()
         {
+            // The control's own layout is measured again; its picture is
+            // composed again when next painted or asked for.
             self->barWidth_ = barWidth;
+            self->layoutStale_ = true;
             try {
-                self->LayoutBitmap(self->Width(), self->Height());
+                self->Compose(nullptr, self->Width(), self->Height());
             } catch (...) {
                 // The error that brought us here, if any, is the one to report.
             }
@@ -225,7 +251,7 @@ void TStCustom2DBarcode::RenderAtResolution(::Bitmap& target, int dpiX, int dpiY
         w = std::max(scaled(w, fx), 0);
         h = std::max(scaled(h, fy), 0);
     }
-    Compose(target, w, h);
+    Compose(&target, w, h);
     w = target.Width();
     h = target.Height();
 }

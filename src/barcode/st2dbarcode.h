@@ -7,7 +7,8 @@
 //
 // Every property assignment follows one rule: checks, then nothing happens
 // for an equal value, else the value is stored, the symbol is encoded again
-// (for encoding settings) and the bitmap laid out again; when that raises
+// (for encoding settings) and the layout measured again (the bitmap is
+// composed when next painted or asked for); when that raises
 // E2DBarcodeError the old value and its symbol come back and the error is
 // raised again. Any other error leaves the new value stored.
 
@@ -146,11 +147,14 @@ private:
     int quietZone_ = 8;
     TAlignment alignment_ = taCenter;
     TTextLayout captionLayout_ = tlBottom;
-    void Compose(::Bitmap& into, int w, int h);
+    // Lays out symbol and caption at w by h and composes them into `into`;
+    // with no picture, only lays out.
+    void Compose(::Bitmap* into, int w, int h);
 
     Rect symbolRect_;
     std::unique_ptr<::Bitmap> bitmap_;
     ::Bitmap* composing_ = nullptr;
+    bool layoutStale_ = true; // the picture no longer shows the settings
     QColor color_ = Qt::black;
 };
 
