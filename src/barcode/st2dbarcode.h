@@ -21,6 +21,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TStCustom2DBarcode : public PublishedControl {
@@ -131,7 +132,7 @@ protected:
     void Refresh(bool encodes);
     // The canvas the symbol is being composed on (the control's bitmap, or a
     // target of RenderAtResolution).
-    Canvas& SymbolCanvas() { return composing_ ? composing_->canvas() : bitmap_->canvas(); }
+    Canvas& SymbolCanvas() { return composing_ ? *composing_ : bitmap_->canvas(); }
 
     int eccLevel_ = -1; // -1 automatic, else 0..8
     int barWidth_ = 2;  // written directly while rendering at a resolution
@@ -147,13 +148,16 @@ private:
     int quietZone_ = 8;
     TAlignment alignment_ = taCenter;
     TTextLayout captionLayout_ = tlBottom;
-    // Lays out symbol and caption at w by h and composes them into `into`;
-    // with no picture, only lays out.
-    void Compose(::Bitmap* into, int w, int h);
+    // Lays out symbol and caption at w by h and composes them on `target`
+    // from its origin; with no canvas, only lays out.
+    void Compose(Canvas* target, int w, int h);
+    // Runs `compose` with the module width scaled to the resolution and the
+    // control's size scaled likewise (w by h); restores the module width.
+    void AtResolution(int dpiX, int dpiY, const std::function<void(int w, int h)>& compose);
 
     Rect symbolRect_;
     std::unique_ptr<::Bitmap> bitmap_;
-    ::Bitmap* composing_ = nullptr;
+    Canvas* composing_ = nullptr;
     bool layoutStale_ = true; // the picture no longer shows the settings
     QColor color_ = Qt::black;
 };

@@ -91,7 +91,8 @@ TEST(PrintFidelity, BarcodesAreStoredLosslesslyOnceAndDecodeAtThePrintersResolut
         ASSERT_EQ(run.printed.size(), 1) << qPrintable(run.transcript.join('\n'));
         EXPECT_EQ(PdfPages(run.printed[0]), c.copies);
 
-        // Never re-encoded lossily; a one-bit picture, once for all copies.
+        // Drawn as rectangles, or a picture stored without loss at one bit
+        // a dot, once for all copies: never re-encoded lossily.
         const std::vector<StoredImage> images = storedImages(run.printed[0]);
         std::set<int> objects;
         for (const StoredImage& image : images) {
