@@ -11,6 +11,15 @@
 //
 // Each reports pages and bytes per page; afterwards ms per page, and what a
 // further copy costs in time and in bytes (Copies100 against OneCopy).
+//
+// The peer, when Debian's glabels-3-batch is installed (scripts/bench asks for
+// it): gLabels 3 printing a label of the same two lines and Code 128 (no
+// PDF417) merged with 1 and with 100 patient records into one PDF, each a
+// whole run of the program; what each further label adds is set against
+// what each further copy adds here.
+//
+//   Peer/Glabels/1      one merged label
+//   Peer/Glabels/100    100 merged labels
 
 #include "bench_report.h"
 
@@ -34,6 +43,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -249,6 +260,58 @@ void Print(benchmark::State& state, int copies, int labels)
     state.counters["bytes/page"] = double(bytes) / pages;
 }
 
+// A gLabels document of the label (100 by 50 mm: two lines of text and a
+// Code 128 of the NHS number) merged with `records` patients.
+QString WriteGlabelsDocument(const QTemporaryDir& dir, int records)
+{
+    QFile csv(dir.filePath(QStringLiteral("patients%1.csv").arg(records)));
+    if (!csv.open(QIODevice::WriteOnly))
+        return {};
+    csv.write("Surname,Forename,DOB,NHSNo\n");
+    for (int i = 0; i < records; ++i)
+        csv.write(QStringLiteral("Smith,Jane,01/02/1950,94347659%1\n").arg(i % 100, 2, 10, QLatin1Char('0')).toUtf8());
+    csv.close();
+    const QString text = QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
+        "<Template brand=\"Stavora\" part=\"Bench\" size=\"Other\" width=\"283.465pt\" height=\"141.732pt\" "
+        "description=\"100 x 50 mm\"><Label-rectangle id=\"0\" width=\"283.465pt\" height=\"141.732pt\" round=\"0pt\" "
+        "x_waste=\"0pt\" y_waste=\"0pt\"><Markup-margin size=\"0pt\"/><Layout nx=\"1\" ny=\"1\" x0=\"0pt\" y0=\"0pt\" "
+        "dx=\"283.465pt\" dy=\"141.732pt\"/></Label-rectangle></Template>\n<Objects id=\"0\" rotate=\"False\">\n"
+        "<Object-text x=\"6pt\" y=\"6pt\" w=\"270pt\" h=\"18pt\" justify=\"Left\" valign=\"Top\" auto_shrink=\"False\" "
+        "a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"><Span font_family=\"Liberation Sans\" font_size=\"12\" "
+        "font_weight=\"Regular\" font_italic=\"False\" color=\"0x000000ff\" line_spacing=\"1\">Name: ${Surname}, "
+        "${Forename}</Span></Object-text>\n"
+        "<Object-text x=\"6pt\" y=\"30pt\" w=\"270pt\" h=\"18pt\" justify=\"Left\" valign=\"Top\" auto_shrink=\"False\" "
+        "a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"><Span font_family=\"Liberation Sans\" font_size=\"12\" "
+        "font_weight=\"Regular\" font_italic=\"False\" color=\"0x000000ff\" line_spacing=\"1\">Born ${DOB}</Span>"
+        "</Object-text>\n"
+        "<Object-barcode x=\"30pt\" y=\"55pt\" w=\"150pt\" h=\"60pt\" style=\"code128\" text=\"True\" checksum=\"True\" "
+        "backend=\"gnu-barcode\" color=\"0x000000ff\" field=\"NHSNo\" a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" "
+        "a5=\"0\"/>\n</Objects>\n<Merge type=\"Text/Comma/Line1Keys\" src=\"%1\"/>\n</Glabels-document>\n")
+                             .arg(csv.fileName());
+    QFile doc(dir.filePath(QStringLiteral("label%1.glabels").arg(records)));
+    if (!doc.open(QIODevice::WriteOnly) || doc.write(text.toUtf8()) < 0)
+        return {};
+    return doc.fileName();
+}
+
+void Glabels(benchmark::State& state, const QString& program, int records)
+{
+    QTemporaryDir dir;
+    const QString document = WriteGlabelsDocument(dir, records);
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    for (auto _ : state) {
+        QProcess p;
+        p.start(program, {QStringLiteral("-o"), pdf, document});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            state.SkipWithError("glabels-3-batch failed");
+            return;
+        }
+    }
+    state.counters["pages"] = records;
+    state.counters["bytes/page"] = double(QFileInfo(pdf).size()) / records;
+}
+
 void Derive(const BenchFigures& f, std::ostream& out)
 {
     for (const char* name : {"Print/OneCopy", "Print/Copies100", "Print/Job10"}) {
@@ -264,6 +327,15 @@ void Derive(const BenchFigures& f, std::ostream& out)
         const double bytesHundred = f.counter("Print/Copies100", "bytes/page") * 100;
         out << "each further copy: " << (hundred - one) * 1000 / 99 << " ms, " << (bytesHundred - bytesOne) / 99 / 1024
             << " KB\n";
+        if (f.has("Peer/Glabels/1") && f.has("Peer/Glabels/100")) {
+            const double peer = (f.seconds.at("Peer/Glabels/100") - f.seconds.at("Peer/Glabels/1")) / 99;
+            const double peerBytes = (f.counter("Peer/Glabels/100", "bytes/page") * 100 -
+                                      f.counter("Peer/Glabels/1", "bytes/page")) / 99;
+            out << "gLabels, each further merged label: " << peer * 1000 << " ms, " << peerBytes / 1024 << " KB\n";
+            if (peer > 0)
+                out << "ratio each further copy / gLabels' each further label: " << (hundred - one) / 99 / peer
+                    << '\n';
+        }
     }
 }
 
@@ -277,6 +349,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Print/OneCopy", Print, 1, 1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Print/Copies100", Print, 100, 1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Print/Job10", Print, 1, 10)->Unit(benchmark::kMillisecond);
+    const QString glabels = QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch"));
+    if (!glabels.isEmpty()) {
+        benchmark::RegisterBenchmark("Peer/Glabels/1", Glabels, glabels, 1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Peer/Glabels/100", Glabels, glabels, 100)->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     FigureReporter reporter(Derive);
     benchmark::RunSpecifiedBenchmarks(&reporter);
