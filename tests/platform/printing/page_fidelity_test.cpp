@@ -135,6 +135,31 @@ TEST(PageFidelity, APageThatCannotBeReproducedWholeFailsTheDocument)
     EXPECT_TRUE(pdf_oracle::text(printer->LastDocumentFile()).contains(QStringLiteral("next")));
 }
 
+// Drawn through the canvas, such a picture is an error at the drawing call
+// (the element that drew it fails), never a gap on a page reported printed.
+TEST(PageFidelity, APictureTooLargeToHoldIsAnErrorWhereItIsDrawn)
+{
+    QImage strip(70'000'000, 1, QImage::Format_Mono);
+    ASSERT_FALSE(strip.isNull());
+    strip.fill(0);
+    QTemporaryDir dir;
+    auto printer = pdfPrinter(dir.path());
+    printer->BeginDoc();
+    for (const bool stretched : {false, true}) {
+        SCOPED_TRACE(stretched ? "stretched" : "as it is");
+        try {
+            if (stretched)
+                printer->canvas().StretchDraw(Rect(0, 0, 100, 10), strip);
+            else
+                printer->canvas().Draw(0, 0, strip);
+            ADD_FAILURE() << "drawn without a word";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Not enough memory"))) << e.message().toStdString();
+        }
+    }
+    printer->Abort();
+}
+
 TEST(PageFidelity, APhotographKeepsItsColours)
 {
     QTemporaryDir dir;
