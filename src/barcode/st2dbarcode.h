@@ -130,8 +130,9 @@ protected:
     }
     // Encodes (when asked) and lays out at the control's size.
     void Refresh(bool encodes);
-    // The canvas the symbol is being composed on (the control's bitmap, or a
-    // target of RenderAtResolution).
+    // The canvas the symbol is being composed on (the control's bitmap, a
+    // target of RenderAtResolution, or the page DrawOnCanvasAtResolution
+    // draws on).
     Canvas& SymbolCanvas() { return composing_ ? *composing_ : bitmap_->canvas(); }
 
     int eccLevel_ = -1; // -1 automatic, else 0..8
