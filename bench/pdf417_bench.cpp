@@ -16,11 +16,19 @@
 //   Ours/S/CodeDraw600/N    a Code assignment plus DrawOnCanvasAtResolution at
 //                           600 dpi onto a page picture: the print path, with
 //                           its fresh picture and its copy onto the page
+//   Ours/S/CodeDrawPrint600/N a Code assignment plus DrawOnCanvasAtResolution at
+//                           600 dpi onto a page of the built-in PDF printer:
+//                           what a print does before the file is written
 //   Zint/S/EncodeBuffer600/N  libzint's encode plus its raster with our module
 //                             width at 600 dpi, for the rendering
 
+#include "bench_report.h"
+
 #include "barcode/pdf417barcode.h"
 #include "platform/canvas.h"
+#include "platform/printing/pdf_printer.h"
+
+#include <QTemporaryDir>
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -28,6 +36,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +180,34 @@ void OursCodeDraw600(benchmark::State& state, const Setup& setup, const Content&
     }
 }
 
+void OursCodeDrawPrint600(benchmark::State& state, const Setup& setup, const Content& c)
+{
+    TStPDF417Barcode bc;
+    Prepare(bc, setup, c.a);
+    QTemporaryDir folder;
+    PdfPrinterDevice device(folder.path());
+    PrinterSettings settings;
+    settings.resolutionX = settings.resolutionY = 600;
+    std::unique_ptr<PrintJob> job;
+    bool flip = false;
+    int drawn = 0;
+    for (auto _ : state) {
+        // A fresh document now and then, untimed: a page keeps what is drawn on it.
+        if (drawn++ % 64 == 0) {
+            state.PauseTiming();
+            if (job)
+                job->Abort();
+            job = device.StartJob(settings, QStringLiteral("bench"));
+            state.ResumeTiming();
+        }
+        bc.SetCode(flip ? c.a : c.b);
+        flip = !flip;
+        bc.DrawOnCanvasAtResolution(job->canvas(), QPoint(50, 50), 600, 600);
+    }
+    if (job)
+        job->Abort();
+}
+
 void ZintRun(benchmark::State& state, const Setup& setup, const Content& c, bool buffer)
 {
     const QByteArray a = c.a.toLatin1();
@@ -201,45 +238,6 @@ void ZintRun(benchmark::State& state, const Setup& setup, const Content& c, bool
     ZBarcode_Delete(symbol);
 }
 
-// Collects the times of the runs and prints ours over libzint's at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With --benchmark_repetitions the median stands for the runs.
-        for (const Run& r : runs)
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")
-                times_[r.run_name.str()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::pair<const char*, const char*> pairs[] = {
-            {"Code", "Encode"},
-            {"Encode", "Encode"},
-            {"CodeRender600", "Encode"},
-            {"CodeRender600", "EncodeBuffer600"},
-            {"CodeDraw600", "EncodeBuffer600"},
-        };
-        for (const Setup& setup : Setups()) {
-            for (const Content& c : Contents()) {
-                for (const auto& [ours, zint] : pairs) {
-                    const std::string o = "Ours/" + setup.name + "/" + ours + "/" + c.name;
-                    const std::string z = "Zint/" + setup.name + "/" + zint + "/" + c.name;
-                    const auto to = times_.find(o);
-                    const auto tz = times_.find(z);
-                    if (to != times_.end() && tz != times_.end() && tz->second > 0)
-                        GetOutputStream() << "ratio " << o << " / " << z << ": " << to->second / tz->second << '\n';
-                }
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -256,11 +254,27 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark(("Ours/" + tail + "CodeRender600/" + c.name).c_str(), OursCodeRender600, s, c);
             benchmark::RegisterBenchmark(("Zint/" + tail + "EncodeBuffer600/" + c.name).c_str(), ZintRun, s, c, true);
             benchmark::RegisterBenchmark(("Ours/" + tail + "CodeDraw600/" + c.name).c_str(), OursCodeDraw600, s, c);
+            benchmark::RegisterBenchmark(("Ours/" + tail + "CodeDrawPrint600/" + c.name).c_str(), OursCodeDrawPrint600,
+                                         s, c);
         }
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    FigureReporter reporter([](const BenchFigures& f, std::ostream& out) {
+        const std::pair<const char*, const char*> pairs[] = {
+            {"Code", "Encode"},
+            {"Encode", "Encode"},
+            {"CodeRender600", "Encode"},
+            {"CodeRender600", "EncodeBuffer600"},
+            {"CodeDraw600", "EncodeBuffer600"},
+            {"CodeDrawPrint600", "EncodeBuffer600"},
+        };
+        for (const Setup& setup : Setups())
+            for (const Content& c : Contents())
+                for (const auto& [ours, zint] : pairs)
+                    PrintRatio(f, out, "Ours/" + setup.name + "/" + ours + "/" + c.name,
+                               "Zint/" + setup.name + "/" + zint + "/" + c.name);
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -1,6 +1,9 @@
-// Linear barcode encoding against libzint on the same contents, and drawing
-// at printer resolution. After the run, the time of each of our encodings is
-// given as a ratio to libzint's (below 1: ours is faster).
+// Linear barcode encoding against libzint on the same contents, one of each
+// symbology, and drawing at printer resolution. After the run, the time of
+// each of our encodings is given as a ratio to libzint's (below 1: ours is
+// faster; the goal is 0.5 or less).
+
+#include "bench_report.h"
 
 #include "barcode/stbarcode.h"
 #include "platform/canvas.h"
@@ -10,7 +13,7 @@
 #include <zint.h>
 
 #include <cstring>
-#include <map>
+#include <exception>
 
 namespace {
 
@@ -28,6 +31,15 @@ const Content contents[] = {
     {"Code128BText30", TStBarCode::bcCode128, TStBarCode::csCodeB, BARCODE_CODE128B,
      "Ward 7 Specimen 42 / Jones Kay", "Ward 8 Specimen 43 / Smith Ann"},
     {"Ean13", TStBarCode::bcEAN_13, TStBarCode::csCodeA, BARCODE_EANX, "590123412345", "400638133393"},
+    {"Ean8", TStBarCode::bcEAN_8, TStBarCode::csCodeA, BARCODE_EANX, "9638507", "5512345"},
+    {"UpcA", TStBarCode::bcUPC_A, TStBarCode::csCodeA, BARCODE_UPCA, "03600029145", "04210000526"},
+    {"UpcE", TStBarCode::bcUPC_E, TStBarCode::csCodeA, BARCODE_UPCE, "123456", "654321"},
+    {"Interleaved2of5", TStBarCode::bcInterleaved2of5, TStBarCode::csCodeA, BARCODE_C25INTER, "9434765919",
+     "9434765870"},
+    {"Codabar", TStBarCode::bcCodabar, TStBarCode::csCodeA, BARCODE_CODABAR, "A40156B", "A94347B"},
+    {"Code11", TStBarCode::bcCode11, TStBarCode::csCodeA, BARCODE_CODE11, "0123-4567", "9434-7659"},
+    {"Code39", TStBarCode::bcCode39, TStBarCode::csCodeA, BARCODE_CODE39, "WARD 7 BED 12", "WARD 8 BED 14"},
+    {"Code93", TStBarCode::bcCode93, TStBarCode::csCodeA, BARCODE_CODE93, "Ward 7 Bed 12", "Ward 8 Bed 14"},
 };
 
 void OursEncode(benchmark::State& state, const Content& c)
@@ -38,10 +50,14 @@ void OursEncode(benchmark::State& state, const Content& c)
     const QString a = QString::fromLatin1(c.a);
     const QString b = QString::fromLatin1(c.b);
     bool flip = false;
-    for (auto _ : state) {
-        bc.SetCode(flip ? a : b);
-        flip = !flip;
-        benchmark::DoNotOptimize(bc.BarInfo().Count());
+    try {
+        for (auto _ : state) {
+            bc.SetCode(flip ? a : b);
+            flip = !flip;
+            benchmark::DoNotOptimize(bc.BarInfo().Count());
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
     }
 }
 
@@ -55,7 +71,10 @@ void ZintEncode(benchmark::State& state, const Content& c)
         const char* text = flip ? c.a : c.b;
         flip = !flip;
         const int rc = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)));
-        benchmark::DoNotOptimize(rc);
+        if (rc >= ZINT_ERROR) {
+            state.SkipWithError(symbol->errtxt);
+            break;
+        }
         benchmark::DoNotOptimize(symbol->width);
     }
     ZBarcode_Delete(symbol);
@@ -75,30 +94,6 @@ void DrawAt600Dpi(benchmark::State& state)
         bc.DrawOnCanvas(canvas, Rect(100, 100, 2300, 700));
 }
 
-// Collects the times of the runs and prints ours over libzint's at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const Content& c : contents) {
-            const auto ours = times_.find(std::string("Ours/") + c.name);
-            const auto zint = times_.find(std::string("Zint/") + c.name);
-            if (ours != times_.end() && zint != times_.end() && zint->second > 0)
-                GetOutputStream() << "ratio ours/zint " << c.name << ": " << ours->second / zint->second << '\n';
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,8 +107,11 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("Ours/DrawOnCanvas600dpi", DrawAt600Dpi);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    FigureReporter reporter([](const BenchFigures& f, std::ostream& out) {
+        for (const Content& c : contents)
+            PrintRatio(f, out, std::string("Ours/") + c.name, std::string("Zint/") + c.name);
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

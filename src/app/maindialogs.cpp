@@ -1,5 +1,7 @@
 #include "app/maindialogs.h"
 
+#include "label/ui/stringeditor.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -72,19 +74,11 @@ MainDialogs::Answer QtMainDialogs::AskYesNoCancel(const QString& message)
 
 bool QtMainDialogs::EditText(QStringList& lines)
 {
-    QDialog dialog(parent_);
-    dialog.setWindowTitle(QStringLiteral("Text Editor"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* edit = new QPlainTextEdit(&dialog);
-    edit->setPlainText(lines.join(QLatin1Char('\n')));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(edit);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    TfrmStringeditor editor(parent_);
+    editor.SetStrings(lines);
+    if (editor.exec() != QDialog::Accepted)
         return false;
-    lines = edit->toPlainText().split(QLatin1Char('\n'));
+    lines = editor.GetStrings();
     return true;
 }
 

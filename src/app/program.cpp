@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/core/login.h"
 #include "app/logindialog.h"
+#include "app/labeldesigner.h"
 #include "app/mainform.h"
 #include "app/eventlogview/viewlog.h"
 #include "app/options/optionsfrm.h"
@@ -82,6 +83,7 @@ int RunStavora(StavoraApplication& app)
         terminating = true;
     }
     auto main = std::make_unique<TMainForm>(services);
+    LabelDesigner::Install(*main, services);
     runIdle();
     messages.setParent(main.get());
     printUi.SetMainWindow(main.get());

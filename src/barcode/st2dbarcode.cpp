@@ -1,5 +1,7 @@
 #include "barcode/st2dbarcode.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <climits>
 
@@ -18,7 +20,10 @@ void TStCustom2DBarcode::Refresh(bool encodes)
 {
     if (encodes)
         EncodeSymbol();
-    LayoutBitmap(Width(), Height());
+    // Measured now, so a setting that cannot be laid out is refused now; the
+    // picture itself is composed when it is painted or asked for.
+    Compose(nullptr, Width(), Height());
+    layoutStale_ = true;
     Invalidate();
 }
 
@@ -64,36 +69,50 @@ void TStCustom2DBarcode::SetFont(const ::Font& v)
     AssignSetting(font_, v, false);
 }
 
-QImage TStCustom2DBarcode::GetBitmap() const { return bitmap_->Image(); }
+QImage TStCustom2DBarcode::GetBitmap() const
+{
+    // The picture is a cache of the settings: composing it changes nothing else.
+    auto* self = const_cast<TStCustom2DBarcode*>(this);
+    if (self->layoutStale_)
+        self->LayoutBitmap(Width(), Height());
+    return bitmap_->Image();
+}
 
 void TStCustom2DBarcode::SetBitmap(const QImage& image)
 {
     bitmap_->Assign(image);
+    layoutStale_ = false;
     Invalidate();
 }
 
-void TStCustom2DBarcode::LayoutBitmap(int w, int h) { Compose(*bitmap_, w, h); }
-
-void TStCustom2DBarcode::Compose(::Bitmap& into, int w, int h)
+void TStCustom2DBarcode::LayoutBitmap(int w, int h)
 {
-    into.SetSize(w, h);
-    w = into.Width();
-    h = into.Height();
+    bitmap_->SetSize(w, h);
+    Compose(&bitmap_->canvas(), bitmap_->Width(), bitmap_->Height());
+    layoutStale_ = false;
+}
+
+void TStCustom2DBarcode::Compose(Canvas* target, int w, int h)
+{
+    // Without a canvas to compose on, only measures (and raises what
+    // measuring raises).
     if (w <= 0 || h <= 0) {
         symbolRect_ = Rect();
         return;
     }
     struct Target {
-        ::Bitmap*& slot;
+        Canvas*& slot;
         ~Target() { slot = nullptr; }
-    } target{composing_};
-    composing_ = &into;
-    Canvas& cv = into.canvas();
-    cv.pen().SetColor(color_);
-    cv.pen().SetStyle(Pen::psSolid);
-    cv.brush().SetColor(backgroundColor_);
-    cv.FillRect(Rect(0, 0, w, h));
-    cv.brush().SetColor(color_);
+    } composing{composing_};
+    composing_ = target;
+    Canvas& cv = target ? *target : bitmap_->canvas();
+    if (target) {
+        cv.pen().SetColor(color_);
+        cv.pen().SetStyle(Pen::psSolid);
+        cv.brush().SetColor(backgroundColor_);
+        cv.FillRect(Rect(0, 0, w, h));
+        cv.brush().SetColor(color_);
+    }
 
     cv.SetFont(font_);
     // Without a caption its place and bands are not used: no font to measure.
@@ -159,6 +178,8 @@ void TStCustom2DBarcode::Compose(::Bitmap& into, int w, int h)
         }
     }
     symbolRect_ = Rect(leftMargin, quietZone_ + topBand, w - rightMargin, h - quietZone_ - bottomBand);
+    if (!target)
+        return;
     PaintSymbol();
 
     if (!caption_.isEmpty()) {
@@ -180,23 +201,46 @@ void TStCustom2DBarcode::DrawOnCanvasAt(Canvas& canvas, QPoint at)
 
 void TStCustom2DBarcode::DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int dpiX, int dpiY)
 {
-    ::Bitmap picture;
+    // Composed straight onto the canvas, moved to `at` and clipped to the
+    // scaled control: on a printer the modules stay rectangles and the
+    // caption text, exact at any resolution, with no picture in between.
+    QPainter* p = canvas.Painter();
+    if (!p)
+        return;
+    CanvasStateGuard keep(canvas);
     // Without a vertical resolution the caption keeps its screen size.
-    picture.canvas().SetFontPixelsPerInch(dpiY > 0 ? dpiY : bitmap_->canvas().FontPixelsPerInch());
-    picture.canvas().SetFont(font_);
-    int w = 0;
-    int h = 0;
-    RenderAtResolution(picture, dpiX, dpiY, w, h);
-    if (w > 0 && h > 0)
-        canvas.Draw(at.x(), at.y(), picture.Image());
+    canvas.SetFontPixelsPerInch(dpiY > 0 ? dpiY : bitmap_->canvas().FontPixelsPerInch());
+    canvas.SetFont(font_);
+    AtResolution(dpiX, dpiY, [&](int w, int h) {
+        if (w <= 0 || h <= 0)
+            return;
+        p->save();
+        struct Restore {
+            QPainter* p;
+            ~Restore() { p->restore(); }
+        } restore{p};
+        p->translate(at);
+        p->setClipRect(QRect(0, 0, w, h), Qt::IntersectClip);
+        Compose(&canvas, w, h);
+    });
 }
 
 void TStCustom2DBarcode::RenderAtResolution(::Bitmap& target, int dpiX, int dpiY, int& w, int& h)
 {
-    // Composed straight into the target with the module width and size
-    // scaled (fractions dropped); the target's font resolution sizes the
-    // caption. Whatever happens, the module width comes back and the own
-    // picture is composed again at the control's size.
+    AtResolution(dpiX, dpiY, [&](int width, int height) {
+        target.SetSize(width, height);
+        Compose(&target.canvas(), target.Width(), target.Height());
+    });
+    w = target.Width();
+    h = target.Height();
+}
+
+void TStCustom2DBarcode::AtResolution(int dpiX, int dpiY, const std::function<void(int w, int h)>& compose)
+{
+    // Composed with the module width and size scaled (fractions dropped);
+    // the target's font resolution sizes the caption. Whatever happens, the
+    // module width comes back and the control's own layout is measured
+    // again; its picture is composed again when next painted or asked for.
     const int savedBarWidth = barWidth_;
     struct Restore {
         TStCustom2DBarcode* self;
@@ -204,16 +248,17 @@ void TStCustom2DBarcode::RenderAtResolution(::Bitmap& target, int dpiX, int dpiY
         ~Restore()
         {
             self->barWidth_ = barWidth;
+            self->layoutStale_ = true;
             try {
-                self->LayoutBitmap(self->Width(), self->Height());
+                self->Compose(nullptr, self->Width(), self->Height());
             } catch (...) {
                 // The error that brought us here, if any, is the one to report.
             }
         }
     } restore{this, savedBarWidth};
 
-    w = Width();
-    h = Height();
+    int w = Width();
+    int h = Height();
     if (dpiX != 0 && dpiY != 0) {
         const Canvas& screen = bitmap_->canvas();
         const double fx = double(dpiX) / screen.LogPixelsX();
@@ -225,7 +270,5 @@ void TStCustom2DBarcode::RenderAtResolution(::Bitmap& target, int dpiX, int dpiY
         w = std::max(scaled(w, fx), 0);
         h = std::max(scaled(h, fy), 0);
     }
-    Compose(target, w, h);
-    w = target.Width();
-    h = target.Height();
+    compose(w, h);
 }

@@ -7,7 +7,8 @@
 //
 // Every property assignment follows one rule: checks, then nothing happens
 // for an equal value, else the value is stored, the symbol is encoded again
-// (for encoding settings) and the bitmap laid out again; when that raises
+// (for encoding settings) and the layout measured again (the bitmap is
+// composed when next painted or asked for); when that raises
 // E2DBarcodeError the old value and its symbol come back and the error is
 // raised again. Any other error leaves the new value stored.
 
@@ -20,6 +21,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TStCustom2DBarcode : public PublishedControl {
@@ -128,9 +130,10 @@ protected:
     }
     // Encodes (when asked) and lays out at the control's size.
     void Refresh(bool encodes);
-    // The canvas the symbol is being composed on (the control's bitmap, or a
-    // target of RenderAtResolution).
-    Canvas& SymbolCanvas() { return composing_ ? composing_->canvas() : bitmap_->canvas(); }
+    // The canvas the symbol is being composed on (the control's bitmap, a
+    // target of RenderAtResolution, or the page DrawOnCanvasAtResolution
+    // draws on).
+    Canvas& SymbolCanvas() { return composing_ ? *composing_ : bitmap_->canvas(); }
 
     int eccLevel_ = -1; // -1 automatic, else 0..8
     int barWidth_ = 2;  // written directly while rendering at a resolution
@@ -146,11 +149,17 @@ private:
     int quietZone_ = 8;
     TAlignment alignment_ = taCenter;
     TTextLayout captionLayout_ = tlBottom;
-    void Compose(::Bitmap& into, int w, int h);
+    // Lays out symbol and caption at w by h and composes them on `target`
+    // from its origin; with no canvas, only lays out.
+    void Compose(Canvas* target, int w, int h);
+    // Runs `compose` with the module width scaled to the resolution and the
+    // control's size scaled likewise (w by h); restores the module width.
+    void AtResolution(int dpiX, int dpiY, const std::function<void(int w, int h)>& compose);
 
     Rect symbolRect_;
     std::unique_ptr<::Bitmap> bitmap_;
-    ::Bitmap* composing_ = nullptr;
+    Canvas* composing_ = nullptr;
+    bool layoutStale_ = true; // the picture no longer shows the settings
     QColor color_ = Qt::black;
 };
 

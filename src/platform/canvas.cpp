@@ -455,6 +455,11 @@ void Canvas::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, 
         destHeight = -destHeight;
     }
     const QImage src = opaqueRgb32(image);
+    // A picture that cannot be held is an error, never a gap on the page.
+    if (src.isNull())
+        throw Exception(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
+                            .arg(image.width())
+                            .arg(image.height()));
     const QRect destRect(xDest, yDest, destWidth, destHeight);
 
     // An unscaled, unmirrored copy of an area inside the picture is a plain
@@ -484,6 +489,10 @@ void Canvas::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, 
     // Nearest neighbour: destination pixel i samples source pixel
     // floor((i + 0.5) * src / dest), pixel centre on pixel centre.
     QImage out(visible.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        throw Exception(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
+                            .arg(visible.width())
+                            .arg(visible.height()));
     std::vector<int> columns(std::size_t(visible.width()));
     for (int i = 0; i < visible.width(); ++i) {
         int dx = visible.left() + i - xDest;

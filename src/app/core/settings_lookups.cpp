@@ -1,9 +1,11 @@
 // The settings' lookups for the label engine and the printing, and the
 // edits of the shared values.
 #include "app/core/settings.h"
+#include "platform/desktop/desktop.h"
 
 #include "app/core/settingsui.h"
 #include "lib1/winutils.h"
+#include "platform/desktop/desktop.h"
 #include "platform/masks.h"
 
 #include <algorithm>
@@ -84,7 +86,10 @@ bool Settings::ReasonAllowed(const QString& reason)
 bool Settings::HotkeyScopeAllows()
 {
     eventLog_.Write(QStringLiteral("Checking hotkey scope"));
-    const QString currentApp = ForegroundAppName();
+    // With no window in front (a desktop without a window manager, or one
+    // that has just closed its window) there is no program to name: the
+    // empty name, which a limited scope never holds and an open one ignores.
+    const QString currentApp = Desktop::instance().foregroundWindow() ? ForegroundAppName() : QString();
     eventLog_.Write(QStringLiteral("Currentapp =  ") + currentApp);
     if (!LimitHotkeyscope)
         return true;

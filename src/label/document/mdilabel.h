@@ -183,6 +183,8 @@ public:
     Control* CreateElement(const QString& className);
     // Takes an element made elsewhere (the clipboard, a job); the window owns it.
     void AddElement(Control* element);
+    // Puts an element at the back of the label (first drawn, first written).
+    void SendToBack(Control* element);
     void DeleteAllElements();
 
     // ---- the label file ----------------------------------------------------

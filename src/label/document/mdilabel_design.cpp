@@ -94,11 +94,14 @@ void TMDILabel::FormDesignerControlDblClick(Control* control)
         QStringList lines;
         if (current != QLatin1String(PlaceholderText))
             lines = linesOf(current);
+        // The label counts as changed only when the editor's text did.
+        const QStringList offered = lines;
         if (dialogs_.ExecuteTextEditor(lines)) {
             const QString edited = textOf(lines);
             if (!edited.isEmpty()) {
                 setText(control, edited);
-                MarkModified(true);
+                if (lines != offered)
+                    MarkModified(true);
             }
         }
         setFieldNone(control);
@@ -107,12 +110,14 @@ void TMDILabel::FormDesignerControlDblClick(Control* control)
     }
     if (isPdf417Element(control) || isBarcodeElement(control)) {
         QStringList lines = linesOf(code(control));
+        const QStringList offered = lines;
         setFieldNone(control);
         if (dialogs_.ExecuteTextEditor(lines)) {
             const QString edited = textOf(lines);
             if (!edited.isEmpty()) {
                 setCode(control, edited);
-                MarkModified(true);
+                if (lines != offered)
+                    MarkModified(true);
             }
         }
     }
@@ -165,6 +170,13 @@ void TMDILabel::AddElement(Control* element)
     element->setParent(this);
     elements_.push_back(element);
     connect(element, &QObject::destroyed, this, [this](QObject* gone) { elementGone(gone); });
+}
+
+void TMDILabel::SendToBack(Control* element)
+{
+    const auto it = std::find(elements_.begin(), elements_.end(), element);
+    if (it != elements_.end())
+        std::rotate(elements_.begin(), it, it + 1);
 }
 
 void TMDILabel::elementGone(QObject* element)

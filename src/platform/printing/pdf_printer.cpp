@@ -53,16 +53,18 @@ protected:
 private:
     void writePdf()
     {
-        // At a picture's own resolution the writer leaves the pages
-        // unscaled: the playing alone maps printer dots onto the page.
+        // At the printer's resolution a printer dot is a unit of the
+        // writer; a taller or shorter dot is the page's vertical scale.
         QPdfWriter writer(&temp_);
-        writer.setResolution(pictureDpi());
+        writer.setResolution(metrics().dpiX);
         writer.setPageLayout(layoutFor(settings_));
         writer.setTitle(title_);
         writer.setCreator(QStringLiteral("Stavora"));
         QPainter painter;
         if (!painter.begin(&writer))
             throw EInOutError(QStringLiteral("Cannot write the PDF file in \"%1\"").arg(folder_));
+        if (metrics().dpiY != metrics().dpiX)
+            painter.scale(1.0, double(metrics().dpiX) / metrics().dpiY);
         playPages(painter, settings_.copies, settings_.collate, [&] {
             writer.newPage();
             return true;

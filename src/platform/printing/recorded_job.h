@@ -1,13 +1,12 @@
 #pragma once
 // A print job that records its pages and hands them to the device only when
 // the document is finished: each page is drawn in printer dots onto a
-// picture, so an aborted document leaves nothing behind and the pages can be
-// played back (once, or once per copy) onto the real device at the end.
+// recording, so an aborted document leaves nothing behind and the pages can
+// be played back (once, or once per copy) onto the real device at the end.
+// A page that cannot be reproduced whole fails the document.
 
+#include "platform/printing/page_recording.h"
 #include "platform/printing/printer_device.h"
-
-#include <QByteArray>
-#include <QPicture>
 
 #include <functional>
 #include <memory>
@@ -35,9 +34,9 @@ protected:
 
     void clearPages() { pages_.clear(); }
 
-    // A picture's own resolution: a device at it plays the pages unscaled by Qt.
-    static int pictureDpi();
-    // Plays the pages onto the painter's device in printer dots, each page
+    const PageMetrics& metrics() const { return metrics_; }
+    // Plays the pages onto the painter's device in printer dots (the
+    // painter's transform maps them onto the device), each page
     // `copies` times in a row, or the whole document `copies` times when
     // collated. Before every page but the first, newPage starts a page on the
     // device and says whether it could; when it could not, nothing more is
@@ -45,25 +44,12 @@ protected:
     bool playPages(QPainter& painter, int copies, bool collate, const std::function<bool()>& newPage) const;
 
 private:
-    // Records one page in printer dots. A picture reports the screen's
-    // resolution of its own accord; the canvas must see the printer's.
-    class PageRecorder : public QPicture {
-    public:
-        explicit PageRecorder(const PageMetrics& m) : m_(m) {}
-
-    protected:
-        int metric(PaintDeviceMetric metric) const override;
-
-    private:
-        PageMetrics m_;
-    };
-
     // Ends the page being recorded; the canvas begins the next one at its
     // next drawing call, with its tools as they were.
     void closePage();
 
     PageMetrics metrics_;
-    PageRecorder recorder_;
+    PageRecording recorder_;
     std::unique_ptr<Canvas> canvas_;
-    std::vector<QByteArray> pages_;
+    std::vector<RecordedPage> pages_;
 };

@@ -192,6 +192,16 @@ TEST_F(LookupsTest, HotkeyScopeAllowsProgramsNamedInTheScopeText)
     EXPECT_EQ(messages[1], QStringLiteral("Currentapp =  PREMIEREMAIN.EXE"));
     EXPECT_EQ(messages[3], QStringLiteral("Currentapp =  main.exe"));
 
+    // No window in front: nothing to name, so only an open scope lets the key act.
+    const WindowId gone = program(14, QStringLiteral("/usr/bin/closing"));
+    ASSERT_TRUE(d.setForegroundWindow(gone));
+    d.removeWindow(gone);
+    settings->LimitHotkeyscope = false;
+    EXPECT_TRUE(settings->HotkeyScopeAllows());
+    EXPECT_EQ(logMessages().constLast(), QStringLiteral("Currentapp =  "));
+    settings->LimitHotkeyscope = true;
+    EXPECT_FALSE(settings->HotkeyScopeAllows());
+
     // A program that cannot be looked into: the error reaches the caller.
     d.denyProcess(12);
     ASSERT_TRUE(d.setForegroundWindow(other));

@@ -397,6 +397,43 @@ TEST_F(CupsQueue, AbortedDocumentNeverReachesTheQueue)
     EXPECT_FALSE(text.contains(textOf(0)));
 }
 
+// A barcode picture reaches the queue's file losslessly at one bit a dot,
+// once for all copies, exactly as drawn.
+TEST_F(CupsQueue, BarcodePictureReachesTheQueueDotForDot)
+{
+    const QString queue = QStringLiteral("BarcodeQueue");
+    const QString out = addQueue(queue);
+    auto printer = printerOn(queue);
+    ASSERT_TRUE(printer);
+    PrinterSettings s = printer->Settings();
+    s.copies = 2;
+    printer->SetSettings(s);
+    const int dpi = PrinterPixelsPerInchX(*printer);
+    QImage symbol(90, 30, QImage::Format_RGB32);
+    for (int y = 0; y < symbol.height(); ++y)
+        for (int x = 0; x < symbol.width(); ++x)
+            symbol.setPixel(x, y, ((x / 3) * 7 + (y / 3) * 5) % 3 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+
+    printer->BeginDoc();
+    printer->canvas().Draw(20, 20, symbol);
+    printer->EndDoc();
+    ASSERT_TRUE(printed(out));
+
+    QString error;
+    const auto images = pdf_oracle::storedImages(out, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_FALSE(images.empty());
+    for (const auto& image : images) {
+        EXPECT_NE(image.encoding.toStdString(), "jpeg");
+        EXPECT_EQ(image.bitsPerComponent, 1);
+        EXPECT_EQ(image.size, symbol.size());
+        EXPECT_EQ(image.ppiX, dpi);
+    }
+    const std::vector<QImage> stored = pdf_oracle::pagePictures(out, 1);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(stored[0] == symbol) << "the picture changed on its way through the queue";
+}
+
 // A queue that refuses the document, or is gone, is a failure the program
 // hears of, not a label silently lost; the printer object stays usable.
 TEST_F(CupsQueue, RefusedOrVanishedQueueIsReportedNotSwallowed)

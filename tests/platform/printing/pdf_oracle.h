@@ -3,6 +3,7 @@
 // text (pdftotext) and pixels (pdftoppm). They read the file independently
 // of the Qt code that wrote it.
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -75,6 +76,54 @@ inline QImage page(const QString& file, int page, int dpiX, int dpiY)
     if (out.startsWith(QLatin1Char('!')))
         return {};
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// How `pdfimages -list` says each picture placed on a page is stored.
+struct StoredImage {
+    int page = 0;
+    QString type;     // image, stencil, mask, smask
+    int bitsPerComponent = 0;
+    QString encoding; // image (Flate), jpeg, jpx, jbig2, ccitt
+    int object = 0;   // one object placed on several pages is stored once
+    QSize size;       // in the picture's own pixels
+    int ppiX = 0;     // as placed on the page: pixels per inch
+    int ppiY = 0;
+};
+
+inline std::vector<StoredImage> storedImages(const QString& file, QString* error = nullptr)
+{
+    const QString out = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    std::vector<StoredImage> list;
+    if (out.startsWith(QLatin1Char('!'))) {
+        if (error)
+            *error = out;
+        return list;
+    }
+    // page num type width height color comp bpc enc interp object ID ...
+    const QStringList lines = out.split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(2)) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() >= 14)
+            list.push_back({f[0].toInt(), f[2], f[7].toInt(), f[8], f[10].toInt(), QSize(f[3].toInt(), f[4].toInt()),
+                            f[12].toInt(), f[13].toInt()});
+    }
+    return list;
+}
+
+// The pictures of one page exactly as stored (pdfimages -png), in order.
+inline std::vector<QImage> pagePictures(const QString& file, int page)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("img"));
+    const QString out = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), QStringLiteral("-f"),
+                                                               QString::number(page), QStringLiteral("-l"),
+                                                               QString::number(page), file, base});
+    std::vector<QImage> pictures;
+    if (out.startsWith(QLatin1Char('!')))
+        return pictures;
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("img-*.png")}, QDir::Files, QDir::Name))
+        pictures.push_back(QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32));
+    return pictures;
 }
 
 inline bool isDark(QRgb c)

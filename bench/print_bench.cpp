@@ -1,0 +1,362 @@
+// The whole print in a running program: the label of two lines of text, a
+// Code 128 and a PDF417 (tests/fixtures/print/codes.lbl) printed with its
+// data through the label window's road (patient fetched from an answering
+// bridge, fields filled, elements drawn, the page recorded and played onto
+// the built-in PDF printer, the file written and named), as the hot key
+// prints once the clinical system has answered.
+//
+//   Print/OneCopy       one copy
+//   Print/Copies100     100 copies, one document
+//   Print/Job10         a label job of ten such labels, one document each
+//
+// Each reports pages and bytes per page; afterwards ms per page, and what a
+// further copy costs in time and in bytes (Copies100 against OneCopy).
+//
+// The peer, when Debian's glabels-3-batch is installed (scripts/bench asks for
+// it): gLabels 3 printing a label of the same two lines and Code 128 (no
+// PDF417) merged with 1 and with 100 patient records into one PDF, each a
+// whole run of the program; what each further label adds is set against
+// what each further copy adds here.
+//
+//   Peer/Glabels/1      one merged label
+//   Peer/Glabels/100    100 merged labels
+
+#include "bench_report.h"
+
+#include "label/document/labelclasses.h"
+#include "label/document/labelhost.h"
+#include "label/document/mdilabel.h"
+#include "label/fieldhost.h"
+#include "label/fields.h"
+#include "label/jobs/headlessdocuments.h"
+#include "label/printing/labelprinting.h"
+#include "label/printing/printdialogs.h"
+#include "label/printing/printhost.h"
+#include "label/printing/printstate.h"
+#include "label/printing/printui.h"
+#include "label/stream/classregistry.h"
+#include "platform/printing/pdf_printer.h"
+#include "platform/printing/printer.h"
+#include "platform/printing/printer_setup_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The main window as the label windows see it: a program folder with the
+// placeholder pictures and a printer set-up, and the built-in PDF printer.
+class BenchLabelHost : public LabelWindowHost, public LabelWindowDialogs {
+public:
+    BenchLabelHost()
+    {
+        QImage face(16, 8, QImage::Format_RGB32);
+        face.fill(Qt::white);
+        face.save(dir_.filePath(QStringLiteral("Barcode.bmp")), "BMP");
+        face.save(dir_.filePath(QStringLiteral("pdf417.bmp")), "BMP");
+        RegisterLabelClasses(classes_, ProgDir());
+        std::vector<std::unique_ptr<PrinterDevice>> devices;
+        devices.push_back(std::make_unique<PdfPrinterDevice>(PdfFolder()));
+        printer_ = std::make_unique<Printer>(std::move(devices), 0);
+        setup_ = std::make_unique<PrinterSetup>(*printer_);
+        // The label's printer: a 100 by 50 mm label at 600 dots per inch.
+        PrinterSettings s;
+        s.pageSize = QPageSize(QSizeF(100, 50), QPageSize::Millimeter);
+        s.resolutionX = s.resolutionY = 600;
+        printer_->SetPrinter(0, s);
+        SavePrinterSetup(*printer_, PrinterSetupFileName(ProgDir(), 1));
+    }
+
+    QString PdfFolder() const { return dir_.filePath(QStringLiteral("pdf")); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+    QString ProgDir() const override { return dir_.path() + QLatin1Char('/'); }
+    const ComponentClassRegistry& Classes() const override { return classes_; }
+    PrinterSetup* PrinterSetupComponent() override { return setup_.get(); }
+    void EventLog(const QString&) override {}
+    void UpdateUi() override {}
+    void ShowInInspector(QObject*) override {}
+    bool InspectorEditing() const override { return false; }
+    int ShortCutForFile(const QString&) override { return 0; }
+    QString ShortCutCaptionForFile(const QString&) override { return {}; }
+    void RenameHotkeyFile(const QString&, const QString&) override {}
+    void AddRecentFile(const QString&) override {}
+
+    bool ExecuteSaveDialog(QString&, const QString&, const QString&) override { return false; }
+    Answer AskYesNoCancel(const QString&) override { return Answer::No; }
+    bool ExecuteTextEditor(QStringList&) override { return false; }
+
+private:
+    QTemporaryDir dir_;
+    ComponentClassRegistry classes_;
+    std::unique_ptr<Printer> printer_;
+    std::unique_ptr<PrinterSetup> setup_;
+};
+
+// A logged-in clinical system with patient 7 open, answering at once.
+class BenchPrintHost : public PrintHost {
+public:
+    void EventLog(const QString&) override {}
+    bool EnsureClinicalLogin(bool) override { return true; }
+    bool DoClinicalLogin() const override { return false; }
+    bool ClinicalLoggedIn() const override { return true; }
+    int CSType() const override { return 7; }
+    qint32 GetPatientID() override { return 7; }
+    QString GetPatientfromID(qint32) override
+    {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Patient><PatientData><ID>7</ID>"
+                              "<Title>Mrs</Title><Surname>Smith</Surname><Forename>Jane</Forename>"
+                              "<DOB>01/02/1950</DOB><NHSNo>9434765919</NHSNo></PatientData></Patient>");
+    }
+    QString GetAppts(qint32, qint16) override { return {}; }
+    bool separate_sites() const override { return false; }
+    int DefaultHKaction() const override { return 1; }
+    bool ReasonAllowed(const QString&) override { return true; }
+    bool HotkeyScopeAllows() override { return true; }
+    void ClearPromptValuesForPrint() override {}
+    void RaiseAndReport(const QString& text) override { failure = text; }
+
+    QString failure;
+};
+
+// The user answers the label count; anything else shown is a failure.
+class BenchPrintUi : public PrintUi {
+public:
+    void ExecuteLabelCount(TLabelcountform& dialog) override { dialog.SetValue(count); }
+    bool ExecuteMultiApp(TMultiappfrm&) override { return true; }
+    void ExecutePreview(TPreviewfrm&) override {}
+    void ShowWarning(const QString& message) override { failure = message; }
+    bool AskErrorYesNo(const QString& message) override
+    {
+        failure = message;
+        return false;
+    }
+    void ShowTopMostMessage(const QString&) override {}
+    void Beep() override {}
+    void BringApplicationToFront() override {}
+
+    int count = 1;
+    QString failure;
+};
+
+class BenchFieldHost : public FieldHost {
+public:
+    explicit BenchFieldHost(PrintState& state) : state_(state) {}
+    TPatient& patient() override { return state_.Patient; }
+    TAppointments& appointments() override { return state_.Appointments; }
+    bool suppressampm() const override { return false; }
+    bool enforcereasonlookup() const override { return false; }
+    QString fixedVariable(const QString&) const override { return {}; }
+    QString AliasLookup(const QString& value, const QString&, bool) override { return value; }
+    QString ResolvePromptVariable(TEFieldtype, const QString&) override { return {}; }
+    bool hasClinicalInterface() const override { return true; }
+    QVariant GetCurrentUserID() override { return {}; }
+    QString WindowsUserName() override { return {}; }
+    void EventLog(const QString&) override {}
+
+private:
+    PrintState& state_;
+};
+
+// One running program with the label (or job) open.
+struct Program {
+    BenchLabelHost labelHost;
+    PrintState state;
+    BenchPrintHost host;
+    BenchPrintUi ui;
+    BenchFieldHost fieldHost{state};
+    FieldEngine fields{fieldHost};
+    LabelPrinting printing{state, host, ui, fields};
+    HeadlessDocuments documents{labelHost, labelHost};
+
+    Program() { documents.SetPrinting(&printing); }
+
+    // The fixture label, asking for its count, under the given name.
+    QString writeLabel(const QString& name)
+    {
+        QFile in(QStringLiteral(STAVORA_FIXTURES_DIR "/print/codes.lbl"));
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray text = in.readAll();
+        text.replace("  Labels = 1\n", "  Labels = 0\n");
+        const QString path = labelHost.filePath(name);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+            return {};
+        return path;
+    }
+
+    // Prints the window's document; the bytes of PDF it made, -1 on failure.
+    qint64 print(TMDILabel& window, QString& error)
+    {
+        window.Kind() == 0 ? window.PrintWithData() : window.PrintLabel();
+        if (!host.failure.isEmpty() || !ui.failure.isEmpty()) {
+            error = host.failure + ui.failure;
+            return -1;
+        }
+        qint64 bytes = 0;
+        QDir folder(labelHost.PdfFolder());
+        const QStringList files = folder.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        for (const QString& f : files) {
+            bytes += QFileInfo(folder.filePath(f)).size();
+            folder.remove(f);
+        }
+        if (files.isEmpty())
+            error = QStringLiteral("nothing was printed");
+        return files.isEmpty() ? -1 : bytes;
+    }
+};
+
+void Print(benchmark::State& state, int copies, int labels)
+{
+    Program program;
+    program.ui.count = copies;
+    TMDILabel* window = nullptr;
+    try {
+        if (labels == 1) {
+            window = program.documents.OpenDocument(program.writeLabel(QStringLiteral("codes.lbl")), 0);
+        } else {
+            QStringList lines;
+            for (int i = 1; i <= labels; ++i)
+                lines << program.writeLabel(QStringLiteral("codes%1.lbl").arg(i));
+            const QString job = program.labelHost.filePath(QStringLiteral("ten.lbj"));
+            QFile f(job);
+            if (!f.open(QIODevice::WriteOnly))
+                throw std::runtime_error("cannot write the job file");
+            for (const QString& line : lines + QStringList{QStringLiteral("None")})
+                f.write((line + QStringLiteral("\r\n")).toUtf8());
+            f.close();
+            window = program.documents.OpenDocument(job, 1);
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    qint64 bytes = 0;
+    QString error;
+    try {
+        for (auto _ : state) {
+            bytes = program.print(*window, error);
+            if (bytes < 0)
+                break;
+        }
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    if (!error.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    const int pages = copies * labels;
+    state.counters["pages"] = pages;
+    state.counters["bytes/page"] = double(bytes) / pages;
+}
+
+// A gLabels document of the label (100 by 50 mm: two lines of text and a
+// Code 128 of the NHS number) merged with `records` patients.
+QString WriteGlabelsDocument(const QTemporaryDir& dir, int records)
+{
+    QFile csv(dir.filePath(QStringLiteral("patients%1.csv").arg(records)));
+    if (!csv.open(QIODevice::WriteOnly))
+        return {};
+    csv.write("Surname,Forename,DOB,NHSNo\n");
+    for (int i = 0; i < records; ++i)
+        csv.write(QStringLiteral("Smith,Jane,01/02/1950,94347659%1\n").arg(i % 100, 2, 10, QLatin1Char('0')).toUtf8());
+    csv.close();
+    const QString text = QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
+        "<Template brand=\"Stavora\" part=\"Bench\" size=\"Other\" width=\"283.465pt\" height=\"141.732pt\" "
+        "description=\"100 x 50 mm\"><Label-rectangle id=\"0\" width=\"283.465pt\" height=\"141.732pt\" round=\"0pt\" "
+        "x_waste=\"0pt\" y_waste=\"0pt\"><Markup-margin size=\"0pt\"/><Layout nx=\"1\" ny=\"1\" x0=\"0pt\" y0=\"0pt\" "
+        "dx=\"283.465pt\" dy=\"141.732pt\"/></Label-rectangle></Template>\n<Objects id=\"0\" rotate=\"False\">\n"
+        "<Object-text x=\"6pt\" y=\"6pt\" w=\"270pt\" h=\"18pt\" justify=\"Left\" valign=\"Top\" auto_shrink=\"False\" "
+        "a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"><Span font_family=\"Liberation Sans\" font_size=\"12\" "
+        "font_weight=\"Regular\" font_italic=\"False\" color=\"0x000000ff\" line_spacing=\"1\">Name: ${Surname}, "
+        "${Forename}</Span></Object-text>\n"
+        "<Object-text x=\"6pt\" y=\"30pt\" w=\"270pt\" h=\"18pt\" justify=\"Left\" valign=\"Top\" auto_shrink=\"False\" "
+        "a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"><Span font_family=\"Liberation Sans\" font_size=\"12\" "
+        "font_weight=\"Regular\" font_italic=\"False\" color=\"0x000000ff\" line_spacing=\"1\">Born ${DOB}</Span>"
+        "</Object-text>\n"
+        "<Object-barcode x=\"30pt\" y=\"55pt\" w=\"150pt\" h=\"60pt\" style=\"code128\" text=\"True\" checksum=\"True\" "
+        "backend=\"gnu-barcode\" color=\"0x000000ff\" field=\"NHSNo\" a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" "
+        "a5=\"0\"/>\n</Objects>\n<Merge type=\"Text/Comma/Line1Keys\" src=\"%1\"/>\n</Glabels-document>\n")
+                             .arg(csv.fileName());
+    QFile doc(dir.filePath(QStringLiteral("label%1.glabels").arg(records)));
+    if (!doc.open(QIODevice::WriteOnly) || doc.write(text.toUtf8()) < 0)
+        return {};
+    return doc.fileName();
+}
+
+void Glabels(benchmark::State& state, const QString& program, int records)
+{
+    QTemporaryDir dir;
+    const QString document = WriteGlabelsDocument(dir, records);
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    for (auto _ : state) {
+        QProcess p;
+        p.start(program, {QStringLiteral("-o"), pdf, document});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            state.SkipWithError("glabels-3-batch failed");
+            return;
+        }
+    }
+    state.counters["pages"] = records;
+    state.counters["bytes/page"] = double(QFileInfo(pdf).size()) / records;
+}
+
+void Derive(const BenchFigures& f, std::ostream& out)
+{
+    for (const char* name : {"Print/OneCopy", "Print/Copies100", "Print/Job10"}) {
+        const double pages = f.counter(name, "pages");
+        if (f.has(name) && pages > 0)
+            out << name << ": " << f.seconds.at(name) * 1000 / pages << " ms/page, "
+                << f.counter(name, "bytes/page") / 1024 << " KB/page\n";
+    }
+    if (f.has("Print/OneCopy") && f.has("Print/Copies100")) {
+        const double one = f.seconds.at("Print/OneCopy");
+        const double hundred = f.seconds.at("Print/Copies100");
+        const double bytesOne = f.counter("Print/OneCopy", "bytes/page");
+        const double bytesHundred = f.counter("Print/Copies100", "bytes/page") * 100;
+        out << "each further copy: " << (hundred - one) * 1000 / 99 << " ms, " << (bytesHundred - bytesOne) / 99 / 1024
+            << " KB\n";
+        if (f.has("Peer/Glabels/1") && f.has("Peer/Glabels/100")) {
+            const double peer = (f.seconds.at("Peer/Glabels/100") - f.seconds.at("Peer/Glabels/1")) / 99;
+            const double peerBytes = (f.counter("Peer/Glabels/100", "bytes/page") * 100 -
+                                      f.counter("Peer/Glabels/1", "bytes/page")) / 99;
+            out << "gLabels, each further merged label: " << peer * 1000 << " ms, " << peerBytes / 1024 << " KB\n";
+            if (peer > 0)
+                out << "ratio each further copy / gLabels' each further label: " << (hundred - one) / 99 / peer
+                    << '\n';
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::RegisterBenchmark("Print/OneCopy", Print, 1, 1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Print/Copies100", Print, 100, 1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Print/Job10", Print, 1, 10)->Unit(benchmark::kMillisecond);
+    const QString glabels = QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch"));
+    if (!glabels.isEmpty()) {
+        benchmark::RegisterBenchmark("Peer/Glabels/1", Glabels, glabels, 1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Peer/Glabels/100", Glabels, glabels, 100)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    FigureReporter reporter(Derive);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed() ? 1 : 0;
+}

@@ -1,0 +1,13 @@
+// screen-grab OUT.png: the whole screen of $DISPLAY as a picture.
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    if (argc != 2 || !QGuiApplication::primaryScreen())
+        return 2;
+    return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
