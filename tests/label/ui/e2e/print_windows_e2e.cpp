@@ -455,6 +455,29 @@ TEST(PrintWindowsE2E, JobWindowsShowTheirListsAndDescriptions)
 
 namespace {
 
+// Starts the program on the desktop with `arguments`, logs in as the user
+// would, and waits for its main window.
+bool startStavoraAndLogIn(Desk& desk, PrintRoad& road, const QStringList& arguments, const QString& runtime)
+{
+    if (!desk.startProgram(QStringLiteral(STAVORA_BIN_DIR "/stavora"), arguments,
+                           {{QStringLiteral("STAVORA_PRINTERS"), QStringLiteral("pdf")},
+                            {QStringLiteral("STAVORA_PDF_FOLDER"), road.pdfFolder()},
+                            {QStringLiteral("STAVORA_RUNTIME_DIR"), runtime}}))
+        return false;
+    // No login is stored: the program asks for one.
+    if (!desk.waitActive(QStringLiteral("Login")))
+        return false;
+    desk.type(QStringLiteral("demo"));
+    desk.keys({QStringLiteral("Tab")});
+    desk.type(QStringLiteral("demo"));
+    desk.keys({QStringLiteral("Return")});
+    return waitUntil([&] {
+        return !desk.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("^Stavora Designer")})
+                    .isEmpty();
+    });
+}
+
 // The Stavora program itself: it opens the label named on its command line,
 // the user logs in, works in the other program, and prints the label from
 // the tray's Print menu; the choice and the count are answered with keys.
@@ -474,22 +497,7 @@ TEST(PrintWindowsE2E, TheProgramsTrayPrintAsksInFrontOfAnotherProgram)
     QTemporaryDir runtime;
     Desk desk(road);
     ASSERT_TRUE(desk.startDesktop());
-    ASSERT_TRUE(desk.startProgram(QStringLiteral(STAVORA_BIN_DIR "/stavora"), {label},
-                                  {{QStringLiteral("STAVORA_PRINTERS"), QStringLiteral("pdf")},
-                                   {QStringLiteral("STAVORA_PDF_FOLDER"), road.pdfFolder()},
-                                   {QStringLiteral("STAVORA_RUNTIME_DIR"), runtime.path()}}));
-
-    // No login is stored: the program asks for one.
-    ASSERT_TRUE(desk.waitActive(QStringLiteral("Login"))) << "in front: " << qPrintable(desk.activeName());
-    desk.type(QStringLiteral("demo"));
-    desk.keys({QStringLiteral("Tab")});
-    desk.type(QStringLiteral("demo"));
-    desk.keys({QStringLiteral("Return")});
-    ASSERT_TRUE(waitUntil([&] {
-        return !desk.run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QStringLiteral("^Stavora Designer")})
-                    .isEmpty();
-    }));
+    ASSERT_TRUE(startStavoraAndLogIn(desk, road, {label}, runtime.path())) << "in front: " << qPrintable(desk.activeName());
 
     QString trayWindow;
     ASSERT_TRUE(waitUntil([&] { return !(trayWindow = desk.smallWindowOfProgram()).isEmpty(); })) << "no tray icon";
@@ -554,6 +562,50 @@ TEST(PrintWindowsE2E, TheProgramsTrayPrintAsksInFrontOfAnotherProgram)
         const QStringList now = printedNow();
         return now.size() == 3 && PdfText(QDir(road.pdfFolder()).filePath(now.last())).contains(QLatin1String("Room: Room 2"));
     })) << qPrintable(printedNow().join(' '));
+}
+
+// A label job opened by the program shows its editing window; a hot key
+// pressed again while its Label Count is open goes to that window (the keys
+// are released during a print) and changes nothing.
+TEST(PrintWindowsE2E, TheProgramsJobWindowAndAHotKeyPressedAgainDuringTheCount)
+{
+    PrintRoad road;
+    road.useDemoBridge({});
+    QMap<QString, QString> askCount = PrintAction;
+    askCount.insert(QStringLiteral("Labels = 1"), QStringLiteral("Labels = 0"));
+    const QString patient = road.label(QStringLiteral("patient.lbl"), askCount);
+    const QString codes = road.label(QStringLiteral("codes.lbl"));
+    QFile job(road.filePath(QStringLiteral("Morning.lbj")));
+    ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+    job.write((patient + "\r\n" + codes + "\r\nNone\r\n").toUtf8());
+    job.close();
+    road.setDefaults({QStringLiteral("LimitHotkeyscope=0")}, QStringLiteral("[Hotkeys]\r\nCtrl+F10=%1\r\n").arg(patient));
+    QTemporaryDir runtime;
+    Desk desk(road);
+    ASSERT_TRUE(desk.startDesktop());
+    ASSERT_TRUE(startStavoraAndLogIn(desk, road, {job.fileName()}, runtime.path()))
+        << "in front: " << qPrintable(desk.activeName());
+    // The job opened before the main window showed: its window is in the MDI area.
+    desk.screenshot(QStringLiteral("program_label_job"));
+
+    const auto logCount = [&](const char* message) {
+        const QStringList lines = EventLog(road.filePath(QString()) + QLatin1Char('/')).ReadLines();
+        return std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(QLatin1String(message)); });
+    };
+    ASSERT_TRUE(waitUntil([&] { return logCount("Registered hotkey Ctrl+F10") > 0; }));
+    ASSERT_TRUE(desk.focusOther());
+    desk.keys({QStringLiteral("ctrl+F10")});
+    ASSERT_TRUE(desk.waitActive(QStringLiteral("Label Count"))) << "in front: " << qPrintable(desk.activeName());
+    desk.keys({QStringLiteral("ctrl+F10")});
+    EXPECT_EQ(desk.activeName(), QStringLiteral("Label Count"));
+    desk.type(QStringLiteral("2"));
+    desk.keys({QStringLiteral("Return")});
+    QStringList pdfs;
+    ASSERT_TRUE(waitUntil([&] {
+        pdfs = QDir(road.pdfFolder()).entryList({QStringLiteral("*.pdf")});
+        return pdfs.size() == 1 && PdfPages(QDir(road.pdfFolder()).filePath(pdfs[0])) == 2;
+    })) << qPrintable(pdfs.join(' '));
+    EXPECT_EQ(logCount("Executing Hotkey Ctrl+F10"), 1);
 }
 
 } // namespace
