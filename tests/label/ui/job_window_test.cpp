@@ -255,3 +255,21 @@ TEST_F(JobWindowWidget, CloseAsksTheDocumentAndErrorsReachTheHandler)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WidgetJobDialogs, FiltersInTheFileDialogsForm)
+{
+    const struct {
+        const char* given;
+        const char* expected;
+    } cases[] = {
+        {"Stavora Files (*.lbl)|*.lbl", "Stavora Files (*.lbl)"},
+        {"Labels|*.lbl;*.lbj|All files (*.*)|*.*", "Labels (*.lbl *.lbj);;All files (*.*)"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WidgetJobDialogs::QtFilter(QString::fromLatin1(c.given)), QString::fromLatin1(c.expected)) << c.given;
+}
+
+} // namespace
