@@ -36,7 +36,9 @@ public:
             tries_ = 0;
             QTimer::singleShot(0, this, [this] { BringWindowToFront(window_); });
             retry_.start();
-        } else if (watched == window_ && event->type() == QEvent::Hide) {
+        } else if (watched == window_
+                   && (event->type() == QEvent::Hide || event->type() == QEvent::WindowActivate)) {
+            // Once in front, the user may go elsewhere: no more asking.
             retry_.stop();
         }
         return false;
