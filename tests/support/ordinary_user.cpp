@@ -11,9 +11,9 @@ bool runningAsRoot()
     return ::geteuid() == 0;
 }
 
-ToolRun runAsOrdinaryUser(const QString& program, const QStringList& args, int timeoutMs)
+ToolRun runAsOrdinaryUser(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                          int timeoutMs)
 {
-    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!runningAsRoot())
         return runTool(program, args, env, timeoutMs);
     QStringList dropped{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
