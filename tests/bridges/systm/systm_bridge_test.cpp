@@ -226,8 +226,11 @@ TEST_F(HostedSystmBridge, AnswersFromTheServiceGoodAndBad)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        // A silent service is given up after one second here (60 unless set).
-        writeSettings("FDWSpeed=150\r\nTPPAutoopen=0\r\nTPPDeviceID=STORED-1\r\nTPPTimeout=1\r\n");
+        // A silent service is given up after one second here (60 unless set);
+        // the other cases keep the default, however loaded the machine.
+        const bool silent = c.mode && QLatin1String(c.mode) == QLatin1String("hang");
+        writeSettings(QByteArray("FDWSpeed=150\r\nTPPAutoopen=0\r\nTPPDeviceID=STORED-1\r\n")
+                      + (silent ? "TPPTimeout=1\r\n" : ""));
         writeAnswer(QStringLiteral("GetOrganisationMetaData"),
                     "<ClientIntegrationResponse><Response></Response></ClientIntegrationResponse>");
         if (!c.answer.isEmpty())
