@@ -134,9 +134,67 @@ QString XmlDocumentText(const QDomDocument& doc)
     return out;
 }
 
+namespace {
+
+// Qt's reader checks each attribute against all earlier ones of its element,
+// so thousands of attributes on one element take time by their square. The
+// documents we read carry a handful; more than this on one element refuses
+// the text in one linear pass, before the reader sees it.
+constexpr int kMaxAttributes = 64;
+
+bool attributesWithinLimit(QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto skipPast = [&](QStringView end) {
+        const qsizetype at = text.indexOf(end, i);
+        i = at < 0 ? n : at + end.size();
+    };
+    while (i < n) {
+        const qsizetype lt = text.indexOf(QLatin1Char('<'), i);
+        if (lt < 0)
+            return true;
+        i = lt + 1;
+        const QStringView rest = text.mid(i);
+        if (rest.startsWith(QLatin1String("!--"))) {
+            skipPast(u"-->");
+            continue;
+        }
+        if (rest.startsWith(QLatin1String("![CDATA["))) {
+            skipPast(u"]]>");
+            continue;
+        }
+        if (rest.isEmpty() || rest.front() == QLatin1Char('/') || rest.front() == QLatin1Char('!')
+            || rest.front() == QLatin1Char('?'))
+            continue;
+        // A start tag: its '=' signs outside quoted values are its attributes.
+        int attributes = 0;
+        QChar quote;
+        for (; i < n; ++i) {
+            const QChar c = text[i];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('=')) {
+                if (++attributes > kMaxAttributes)
+                    return false;
+            } else if (c == QLatin1Char('>') || c == QLatin1Char('<')) {
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool ParseXmlDocument(const QString& text, QDomDocument& doc)
 {
     doc = QDomDocument();
+    if (!attributesWithinLimit(text))
+        return false;
     QDomDocument built;
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);

@@ -25,5 +25,7 @@ QString XmlDocumentText(const QDomDocument& doc);
 // Parses a document into doc; false (doc left empty) when the text is not
 // well-formed. Takes time in proportion to the text however deeply it nests:
 // elements nested past the depth any exchange document uses are not kept as
-// elements, but their text still counts towards their ancestors' text.
+// elements, but their text still counts towards their ancestors' text; an
+// element with more attributes than any document uses (64) makes the text
+// no document.
 bool ParseXmlDocument(const QString& text, QDomDocument& doc);

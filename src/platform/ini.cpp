@@ -4,7 +4,14 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,15 +85,14 @@ QString oneLine(QString text)
     return text;
 }
 
-class Document {
+} // namespace
+
+class IniDocument {
 public:
-    static Document load(const QString& fileName)
+    // The text of a file as read; no bytes at all is an empty file.
+    static IniDocument parse(QByteArray data)
     {
-        Document doc;
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return doc;
-        QByteArray data = file.readAll();
+        IniDocument doc;
         if (data.startsWith("\xEF\xBB\xBF")) {
             doc.bom_ = true;
             data.remove(0, 3);
@@ -117,8 +123,12 @@ public:
             data += eol_;
         }
         // QSaveFile writes a temporary file and renames it over the old one,
-        // so a crash or a full disk never leaves half a settings file.
+        // so a crash or a full disk never leaves half a settings file. A
+        // folder that refuses new files (a shared folder where users may
+        // only change the files already there) gets the file rewritten in
+        // place; the lock keeps readers out meanwhile.
         QSaveFile file(fileName);
+        file.setDirectWriteFallback(true);
         if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
             throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName));
     }
@@ -250,6 +260,8 @@ private:
     bool bom_ = false;
 };
 
+namespace {
+
 // The value as the profile functions hand it out: one pair of matching
 // quotes around it removed, and no more than MaxValueLength characters.
 QString readableValue(const QString& stored)
@@ -311,33 +323,245 @@ std::optional<int> parseInteger(const QString& text)
     return static_cast<int>(signedValue);
 }
 
+
+[[noreturn]] void unableToWrite(const QString& fileName)
+{
+    throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName));
+}
+
+// An open descriptor of the file, closed when it goes.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// How long a lock is waited for before the holder counts as gone astray (a
+// file on a network share whose lock was never given back).
+constexpr int LockPatienceMs = 20000;
+
+bool lockFile(int fd, int operation)
+{
+    // Polled rather than blocking, so a lock that is never released cannot
+    // hang the program.
+    long waitedUs = 0, napUs = 200;
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return false;
+        if (waitedUs >= LockPatienceMs * 1000L)
+            return false;
+        const timespec nap{0, napUs * 1000};
+        ::nanosleep(&nap, nullptr);
+        waitedUs += napUs;
+        napUs = std::min(napUs * 2, 20000L);
+    }
+}
+
+// Whether the descriptor still names the file at path: a writer that got the
+// lock after another replaced the file holds the lock of the old one.
+bool stillThere(int fd, const QByteArray& path)
+{
+    struct stat open{}, named{};
+    return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
+}
+
+// All bytes of the descriptor from its start; false on a read error.
+bool readAll(int fd, QByteArray& data)
+{
+    data.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.append(buffer, n);
+    }
+}
+
+// The file's bytes as one consistent whole, read under the shared lock; a
+// missing or unreadable file is empty.
+QByteArray readLocked(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    for (int attempt = 0;; ++attempt) {
+        Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() < 0)
+            return {};
+        // A lock that cannot be had (a share without locks, a stuck holder)
+        // still lets the file be read: the writers replace it whole.
+        const bool locked = lockFile(fd.get(), LOCK_SH);
+        if (locked && !stillThere(fd.get(), path) && attempt < 100)
+            continue;
+        QByteArray data;
+        if (!readAll(fd.get(), data))
+            return {};
+        return data;
+    }
+}
+
 } // namespace
 
-IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) {}
+IniSnapshot::IniSnapshot() : doc_(std::make_shared<IniDocument>()) {}
 
-QString IniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
+IniSnapshot::IniSnapshot(std::shared_ptr<IniDocument> doc) : doc_(std::move(doc)) {}
+
+QString IniSnapshot::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
 {
-    const Document doc = Document::load(fileName_);
-    if (const auto at = doc.findKey(section, ident))
-        return readableValue(doc.lines()[*at].value);
+    if (const auto at = doc_->findKey(section, ident))
+        return readableValue(doc_->lines()[*at].value);
     return defaultValue;
 }
 
-int IniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+int IniSnapshot::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
 {
     return parseInteger(ReadString(section, ident, QString())).value_or(defaultValue);
 }
 
-bool IniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
+bool IniSnapshot::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
 {
     return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
 }
 
+QStringList IniSnapshot::ReadSection(const QString& section) const
+{
+    return doc_->keys(section);
+}
+
+QStringList IniSnapshot::ReadSections() const
+{
+    return doc_->sections();
+}
+
+QStringList IniSnapshot::ReadSectionValues(const QString& section) const
+{
+    QStringList result;
+    for (const QString& key : doc_->keys(section))
+        result.append(key + QLatin1Char('=') + readableValue(doc_->lines()[*doc_->findKey(section, key)].value));
+    return result;
+}
+
+bool IniSnapshot::SectionExists(const QString& section) const
+{
+    return doc_->hasSection(section);
+}
+
+bool IniSnapshot::ValueExists(const QString& section, const QString& ident) const
+{
+    return doc_->findKey(section, ident).has_value();
+}
+
+void IniEdit::WriteString(const QString& section, const QString& ident, const QString& value)
+{
+    doc_->setValue(section, ident, value);
+    changed_ = true;
+}
+
+void IniEdit::WriteInteger(const QString& section, const QString& ident, int value)
+{
+    WriteString(section, ident, QString::number(value));
+}
+
+void IniEdit::WriteBool(const QString& section, const QString& ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniEdit::EraseSection(const QString& section)
+{
+    if (doc_->removeSection(section))
+        changed_ = true;
+}
+
+void IniEdit::DeleteKey(const QString& section, const QString& ident)
+{
+    if (doc_->removeKey(section, ident))
+        changed_ = true;
+}
+
+IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) {}
+
+IniSnapshot IniFile::Snapshot() const
+{
+    return IniSnapshot(std::make_shared<IniDocument>(IniDocument::parse(readLocked(fileName_))));
+}
+
+void IniFile::Update(const std::function<void(IniEdit&)>& change)
+{
+    const QByteArray path = QFile::encodeName(fileName_);
+    for (int attempt = 0;; ++attempt) {
+        if (attempt > 1000)
+            unableToWrite(fileName_);
+        Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() < 0) {
+            if (errno != ENOENT)
+                unableToWrite(fileName_); // there, but not ours to read: never written over
+            // A missing file: made only when there is something to write.
+            IniEdit probe(std::make_shared<IniDocument>());
+            change(probe);
+            if (!probe.changed())
+                return;
+            fd.reset(::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (fd.get() < 0) {
+                if (errno == EEXIST)
+                    continue; // another writer made it first: start again with its text
+                unableToWrite(fileName_);
+            }
+        }
+        if (!lockFile(fd.get(), LOCK_EX))
+            unableToWrite(fileName_);
+        if (!stillThere(fd.get(), path))
+            continue; // replaced while we waited: lock the new one
+        QByteArray data;
+        if (!readAll(fd.get(), data))
+            unableToWrite(fileName_);
+        IniEdit edit(std::make_shared<IniDocument>(IniDocument::parse(std::move(data))));
+        change(edit);
+        if (edit.changed())
+            edit.doc_->save(fileName_);
+        return;
+    }
+}
+
+QString IniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
+{
+    return Snapshot().ReadString(section, ident, defaultValue);
+}
+
+int IniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+{
+    return Snapshot().ReadInteger(section, ident, defaultValue);
+}
+
+bool IniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
+{
+    return Snapshot().ReadBool(section, ident, defaultValue);
+}
+
 void IniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    Document doc = Document::load(fileName_);
-    doc.setValue(section, ident, value);
-    doc.save(fileName_);
+    Update([&](IniEdit& e) { e.WriteString(section, ident, value); });
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& ident, int value)
@@ -352,44 +576,35 @@ void IniFile::WriteBool(const QString& section, const QString& ident, bool value
 
 QStringList IniFile::ReadSection(const QString& section) const
 {
-    return Document::load(fileName_).keys(section);
+    return Snapshot().ReadSection(section);
 }
 
 QStringList IniFile::ReadSections() const
 {
-    return Document::load(fileName_).sections();
+    return Snapshot().ReadSections();
 }
 
 QStringList IniFile::ReadSectionValues(const QString& section) const
 {
-    const Document doc = Document::load(fileName_);
-    QStringList result;
-    for (const QString& key : doc.keys(section))
-        result.append(key + QLatin1Char('=') + readableValue(doc.lines()[*doc.findKey(section, key)].value));
-    return result;
+    return Snapshot().ReadSectionValues(section);
 }
 
 bool IniFile::SectionExists(const QString& section) const
 {
-    return Document::load(fileName_).hasSection(section);
+    return Snapshot().SectionExists(section);
 }
 
 bool IniFile::ValueExists(const QString& section, const QString& ident) const
 {
-    return Document::load(fileName_).findKey(section, ident).has_value();
+    return Snapshot().ValueExists(section, ident);
 }
 
 void IniFile::EraseSection(const QString& section)
 {
-    // Nothing to remove means nothing to write: a missing file stays missing.
-    Document doc = Document::load(fileName_);
-    if (doc.removeSection(section))
-        doc.save(fileName_);
+    Update([&](IniEdit& e) { e.EraseSection(section); });
 }
 
 void IniFile::DeleteKey(const QString& section, const QString& ident)
 {
-    Document doc = Document::load(fileName_);
-    if (doc.removeKey(section, ident))
-        doc.save(fileName_);
+    Update([&](IniEdit& e) { e.DeleteKey(section, ident); });
 }

@@ -9,13 +9,62 @@
 // programs between our reads), and each write reads, changes and replaces the
 // file atomically, keeping every line it does not touch byte for byte.
 //
+// Every read-change-write holds an advisory lock (flock) on the file, and
+// readers take the same lock shared, so that two programs or workstations
+// writing one file interleave their keys and lose none. Where the folder
+// refuses a new file but the file itself may be written, the file is
+// rewritten in place under the lock.
+//
 // A missing or unreadable file reads as empty. A write that cannot reach the
-// disk raises EIniFileException "Unable to write to <path>".
+// disk raises EIniFileException "Unable to write to <path>"; so does a write
+// to an existing file that cannot be read, which is never written over.
 
 #include "platform/exception.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class IniDocument;
+
+// The file as one read saw it: several values read from one snapshot belong
+// together even while another program rewrites the file.
+class IniSnapshot {
+public:
+    IniSnapshot();
+    QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
+    int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
+    bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
+    QStringList ReadSection(const QString& section) const;
+    QStringList ReadSections() const;
+    QStringList ReadSectionValues(const QString& section) const;
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& ident) const;
+
+protected:
+    friend class IniFile;
+    explicit IniSnapshot(std::shared_ptr<IniDocument> doc);
+    std::shared_ptr<IniDocument> doc_;
+};
+
+// Changes made inside IniFile::Update: all of them reach the file in one
+// replacement, or none does.
+class IniEdit : public IniSnapshot {
+public:
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    void WriteInteger(const QString& section, const QString& ident, int value);
+    void WriteBool(const QString& section, const QString& ident, bool value);
+    void EraseSection(const QString& section);
+    void DeleteKey(const QString& section, const QString& ident);
+    bool changed() const { return changed_; }
+
+private:
+    friend class IniFile;
+    explicit IniEdit(std::shared_ptr<IniDocument> doc) : IniSnapshot(std::move(doc)) {}
+    bool changed_ = false;
+};
 
 class IniFile {
 public:
@@ -51,6 +100,13 @@ public:
     void EraseSection(const QString& section);
     // Removes every line of the key in the section.
     void DeleteKey(const QString& section, const QString& ident);
+
+    // The whole file read once, under the shared lock.
+    IniSnapshot Snapshot() const;
+    // One read-change-write under the lock: change sees the file as it is
+    // and edits it; the result replaces the file once. Nothing changed means
+    // nothing written (a missing file stays missing).
+    void Update(const std::function<void(IniEdit&)>& change);
 
 private:
     QString fileName_;

@@ -436,6 +436,35 @@ TEST(DocumentReader, DeepNestingKeepsTheTextAndTheFieldsAround)
     EXPECT_EQ(p.Forename(), QStringLiteral("Ann"));
 }
 
+// Qt's reader compares every attribute with the ones before it; one element
+// with 50,000 of them took seconds. Such a text is no document, while the
+// attributes real documents carry (and '=' in values, comments and CDATA) pass.
+TEST(DocumentReader, ElementWithThousandsOfAttributesIsRefused)
+{
+    auto element = [](int attributes) {
+        QString e = QStringLiteral("<Surname");
+        for (int i = 0; i < attributes; ++i)
+            e += QStringLiteral(" a%1=\"x=y>\"").arg(i);
+        return e + QStringLiteral(">Smith</Surname>");
+    };
+    const struct {
+        QString body;
+        bool parses;
+    } cases[] = {
+        {element(64), true},
+        {element(65), false},
+        {element(50000), false},
+        {QStringLiteral("<!-- ") + QString(5000, QLatin1Char('=')) + QStringLiteral(" --><Surname>Smith</Surname>"), true},
+        {QStringLiteral("<Surname><![CDATA[") + QString(5000, QLatin1Char('=')) + QStringLiteral("]]></Surname>"), true},
+    };
+    for (const auto& c : cases) {
+        QDomDocument doc;
+        const QString text = QStringLiteral("<Patient><PatientData>") + c.body + QStringLiteral("</PatientData></Patient>");
+        EXPECT_EQ(ParseXmlDocument(text, doc), c.parses) << qPrintable(c.body.left(80));
+        EXPECT_EQ(doc.isNull(), !c.parses);
+    }
+}
+
 // --- Referrals and helpers -------------------------------------------------------
 
 TEST(ReferralsDocument, WritesEveryReferralWithNumbersInDecimal)

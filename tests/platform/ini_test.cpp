@@ -1,10 +1,14 @@
 #include "platform/ini.h"
 
+#include "ordinary_user.h"
 #include "temp_prog_dir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -267,3 +271,109 @@ TEST_F(IniFileTest, FailedWriteRaisesAndLeavesTheOldFile)
     EXPECT_EQ(contents(QStringLiteral("plainfile")), "not a folder");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "temporary file left behind";
 }
+
+namespace {
+
+// The file as an ordinary user meets it on a shared folder, and two programs
+// writing it at once. The operations run in ini-probe, a process of its own
+// (as "nobody" when the tests run as root).
+class IniFileFaults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        ASSERT_TRUE(grantOrdinaryUser(tmp.path(), 7));
+    }
+    static QString probe() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ini-probe"); }
+    QString write(const QString& name, const QByteArray& text)
+    {
+        QFile f(tmp.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        return f.fileName();
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+
+    QTemporaryDir tmp;
+};
+
+const QByteArray sharedFile = "[Users]\r\nsmith*=GP\r\njones=Nurse\r\n[Defaults]\r\nLabelDirectory=/labels\r\n";
+
+TEST_F(IniFileFaults, ExistingFileThatCannotBeReadIsNeverWrittenOver)
+{
+    const QString file = write(QStringLiteral("Stavora.ini"), sharedFile);
+    ASSERT_TRUE(grantOrdinaryUser(file, 2)); // write, but not read
+    const ToolRun r = runAsOrdinaryUser(probe(), {QStringLiteral("write"), file, QStringLiteral("defaults"),
+                                                  QStringLiteral("updateid"), QStringLiteral("3")});
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Unable to write to ") + file)) << qPrintable(r.err);
+    EXPECT_EQ(read(file), sharedFile) << "the alias table survives";
+}
+
+TEST_F(IniFileFaults, FolderThatRefusesNewFilesStillTakesWritesInPlace)
+{
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("shared")));
+    const QString file = write(QStringLiteral("shared/Stavora.ini"), sharedFile);
+    ASSERT_TRUE(grantOrdinaryUser(file, 6));
+    ASSERT_TRUE(grantOrdinaryUser(tmp.filePath(QStringLiteral("shared")), 5));
+
+    const ToolRun r = runAsOrdinaryUser(probe(), {QStringLiteral("write"), file, QStringLiteral("defaults"),
+                                                  QStringLiteral("updateid"), QStringLiteral("3")});
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(read(file), sharedFile + "updateid=3\r\n");
+    EXPECT_EQ(QDir(tmp.filePath(QStringLiteral("shared"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Stavora.ini")});
+
+    // A new file cannot be made there: said, not hidden.
+    const QString other = tmp.filePath(QStringLiteral("shared/Other.ini"));
+    const ToolRun made = runAsOrdinaryUser(probe(), {QStringLiteral("write"), other, QStringLiteral("a"),
+                                                     QStringLiteral("b"), QStringLiteral("c")});
+    EXPECT_EQ(made.exitCode, 1);
+    EXPECT_TRUE(made.err.contains(QStringLiteral("Unable to write to ") + other)) << qPrintable(made.err);
+}
+
+TEST_F(IniFileFaults, TwoWritersAtOnceLoseNoKey)
+{
+    const QString file = write(QStringLiteral("Stavora.ini"), sharedFile);
+    constexpr int Keys = 150;
+    QProcess a, b;
+    a.start(probe(), {QStringLiteral("hammer"), file, QStringLiteral("Users"), QStringLiteral("a"), QString::number(Keys)});
+    b.start(probe(), {QStringLiteral("hammer"), file, QStringLiteral("Users"), QStringLiteral("b"), QString::number(Keys)});
+    ASSERT_TRUE(a.waitForFinished(300000) && b.waitForFinished(300000));
+    EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().constData();
+    EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().constData();
+
+    const IniSnapshot s = IniFile(file).Snapshot();
+    QStringList missing;
+    for (const char* prefix : {"a", "b"})
+        for (int i = 1; i <= Keys; ++i)
+            if (s.ReadInteger(QStringLiteral("Users"), QLatin1String(prefix) + QString::number(i), 0) != i)
+                missing << QLatin1String(prefix) + QString::number(i);
+    EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(QLatin1Char(' ')));
+    EXPECT_EQ(s.ReadString(QStringLiteral("users"), QStringLiteral("SMITH*"), QString()), QStringLiteral("GP"));
+    EXPECT_EQ(s.ReadString(QStringLiteral("Defaults"), QStringLiteral("LabelDirectory"), QString()), QStringLiteral("/labels"));
+}
+
+// Several changes in one Update reach the file as one replacement; nothing
+// changed writes nothing.
+TEST_F(IniFileFaults, UpdateWritesAllChangesAtOnceOrNothing)
+{
+    const QString file = write(QStringLiteral("x.ini"), "[p]\r\nID=1\r\nNAME=One\r\n");
+    IniFile ini(file);
+    ini.Update([](IniEdit& e) {
+        EXPECT_EQ(e.ReadString(QStringLiteral("p"), QStringLiteral("ID"), QString()), QStringLiteral("1"));
+        e.WriteString(QStringLiteral("p"), QStringLiteral("ID"), QStringLiteral("2"));
+        e.WriteString(QStringLiteral("p"), QStringLiteral("NAME"), QStringLiteral("Two"));
+        e.EraseSection(QStringLiteral("none"));
+    });
+    EXPECT_EQ(read(file), "[p]\r\nID=2\r\nNAME=Two\r\n");
+    const QString missing = tmp.filePath(QStringLiteral("missing.ini"));
+    IniFile(missing).Update([](IniEdit& e) { e.DeleteKey(QStringLiteral("p"), QStringLiteral("ID")); });
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+} // namespace

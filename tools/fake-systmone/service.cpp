@@ -81,6 +81,12 @@ void FakeService::onLine(QTcpSocket* socket, const QByteArray& line)
     case Mode::Slow:
         writeSlowly(socket, cannedAnswer(function));
         return;
+    case Mode::Hang:
+        return;
+    case Mode::Endless:
+        say("endless");
+        writeEndlessly(socket);
+        return;
     case Mode::Answer:
         socket->write(cannedAnswer(function));
         return;
@@ -97,6 +103,18 @@ void FakeService::writeSlowly(QTcpSocket* socket, QByteArray rest)
         rest.remove(0, SlowPiece);
         if (!rest.isEmpty())
             writeSlowly(guard, std::move(rest));
+    });
+}
+
+void FakeService::writeEndlessly(QTcpSocket* socket)
+{
+    // A megabyte more whenever the last one has gone out, until the client
+    // hangs up.
+    static const QByteArray chunk = "<ClientIntegrationResponse><Response>" + QByteArray(1 << 20, 'x');
+    socket->write(chunk);
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+        if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState)
+            socket->write(QByteArray(1 << 20, 'x'));
     });
 }
 

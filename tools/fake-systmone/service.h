@@ -20,6 +20,8 @@ public:
         Slow,    // the canned answer in small pieces with pauses between them
         Garbage, // a line of bytes that is no XML
         Drop,    // the connection closed without an answer
+        Hang,    // the request taken, then silence with the connection open
+        Endless, // an answer line that never ends, sent as fast as taken
     };
 
     FakeService(QString answersDir, QString recordDir, Mode mode, int pauseMs, QObject* parent = nullptr);
@@ -37,6 +39,7 @@ private:
     void record(int number, const QByteArray& bytes) const;
     QByteArray cannedAnswer(const QByteArray& function) const;
     void writeSlowly(QTcpSocket* socket, QByteArray rest);
+    void writeEndlessly(QTcpSocket* socket);
 
     QTcpServer server_;
     QString answersDir_;

@@ -58,8 +58,14 @@ void ErrorReporter::ReportException(const std::exception& error)
 {
     const QString message = ExceptionMessage(error);
     showBox(message);
-    if (log_)
+    if (!log_)
+        return;
+    try {
         log_->Write(QStringLiteral("### %1 ###  %2").arg(ExceptionClassName(error), message));
+    } catch (...) {
+        // Reporting an error must never raise one: the user has seen it, and
+        // the log tells of its own failure.
+    }
 }
 
 void ErrorReporter::RaiseAndReport(const QString& text)

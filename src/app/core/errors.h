@@ -58,8 +58,8 @@ public:
     // to HandleApplicationException.
     void HandleCurrentException();
 
-    // The error box, then "### <class> ###  <message>". A failure to write
-    // the log line reaches the caller as EInOutError.
+    // The error box, then "### <class> ###  <message>". Never raises, not
+    // even when the log line cannot be written.
     void ReportException(const std::exception& error);
     // Reports a general error with the text at once; the caller goes on.
     void RaiseAndReport(const QString& text);

@@ -3,7 +3,11 @@
 #include "lib1/cipher.h"
 #include "platform/ini.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace {
 
@@ -15,6 +19,12 @@ QString ioErrorText(const QFile& file)
     if (!file.exists())
         return QStringLiteral("File not found");
     return file.errorString();
+}
+
+// Says which file: "File not found" alone sent support after a label.
+QString logErrorText(const QFile& file, const QString& reason)
+{
+    return QStringLiteral("The event log \"%1\" cannot be written: %2").arg(file.fileName(), reason);
 }
 
 } // namespace
@@ -56,13 +66,42 @@ void EventLog::Write(const QString& message)
     // Append only to a log that is there: the log is created at start, and a
     // missing one means the folder is not ours to write.
     QFile file(LogPath());
-    if (!file.exists())
-        throw EInOutError(ioErrorText(file));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw EInOutError(ioErrorText(file));
-    if (file.write(line) != line.size() || !file.flush())
-        throw EInOutError(file.errorString());
+    QString failure;
+    if (!file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+        failure = ioErrorText(file);
+    else if (file.write(line) != line.size() || !file.flush())
+        failure = file.errorString();
     file.close();
+    if (failure.isEmpty()) {
+        lastError_.clear();
+        return;
+    }
+    lastError_ = logErrorText(file, failure);
+    if (failureNoticed_)
+        return;
+    failureNoticed_ = true;
+    std::fprintf(stderr, "%s\n", qPrintable(lastError_));
+    if (failureNotice_) {
+        try {
+            failureNotice_(lastError_);
+        } catch (...) {
+            // Telling of a lost entry must not raise either.
+        }
+    }
+}
+
+QString ProgramFolderProblem(const QString& progDir)
+{
+    // Settings, the log, set-ups and the exchange file all live here, so a
+    // folder this user cannot write is said once at start, not found out
+    // later in odd places.
+    QTemporaryFile probe(progDir + QStringLiteral(".stavora-write-check-XXXXXX"));
+    if (probe.open())
+        return QString();
+    return QStringLiteral("The program folder \"%1\" cannot be written by this user (%2). Settings, the event log "
+                          "and printer set-ups cannot be saved until it can; ask your administrator to let the "
+                          "program's users write to it.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(progDir)), probe.errorString());
 }
 
 void EventLog::Rotate()
@@ -100,7 +139,7 @@ void EventLog::Clear()
 {
     QFile file(LogPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EInOutError(ioErrorText(file));
+        throw EInOutError(logErrorText(file, ioErrorText(file)));
     file.close();
 }
 

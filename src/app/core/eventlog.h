@@ -16,6 +16,10 @@
 
 #include <functional>
 
+// Empty when the program folder can be written by this user; otherwise the
+// message the program shows once at start, naming the folder.
+QString ProgramFolderProblem(const QString& progDir);
+
 class EventLog {
 public:
     using Clock = std::function<QDateTime()>;
@@ -30,9 +34,12 @@ public:
 
     // Appends one entry: the file is opened, the enciphered line and a line
     // break are written, and the file is closed again, so a crash loses
-    // nothing already logged. Raises EInOutError when the current log cannot
-    // be appended to (it is missing, or the folder cannot be written); the
-    // entry is then lost.
+    // nothing already logged. It never raises: a log that cannot be appended
+    // to (missing, or in a folder the user cannot write) must not make
+    // printing, opening a label or a login fail in its place. The entry is
+    // then lost, LastError() names the log and the reason, and the first
+    // such failure of this log goes to the failure notice (and to standard
+    // error) once.
     void Write(const QString& message);
     void operator()(const QString& message) { Write(message); }
 
@@ -46,9 +53,14 @@ public:
     // does not decipher reads as an empty line, a missing log as no lines.
     QStringList ReadLines() const;
 
-    // Empties the current log; the file stays. Raises EInOutError when it
-    // cannot be written.
+    // Empties the current log; the file stays. Raises EInOutError, naming
+    // the log, when it cannot be written.
     void Clear();
+
+    // Told once, with the text of LastError(), when an entry is first lost.
+    void setFailureNotice(std::function<void(const QString&)> notice) { failureNotice_ = std::move(notice); }
+    // Why the last entry was lost; empty after one that was written.
+    const QString& LastError() const { return lastError_; }
 
     // The "Auto Logging" choice kept in the local settings file (default on).
     // Logging happens whatever it says.
@@ -69,6 +81,9 @@ private:
 
     QString progDir_;
     QString passPhrase_;
+    QString lastError_;
+    bool failureNoticed_ = false;
+    std::function<void(const QString&)> failureNotice_;
     Clock clock_;
     const FormatSettings* formatSettings_;
 };

@@ -186,7 +186,12 @@ void Settings::loadLocal()
         // The first start picks the installation's update group from the day
         // of the month, so that installations spread over groups 2 to 9.
         updateid = today_().day() / 4 + 2;
-        local.WriteInteger(defaultsLower, QStringLiteral("updateid"), updateid);
+        // A settings file this user may not write must not cut the load
+        // short before the shared file (and its alias table) is read.
+        try {
+            local.WriteInteger(defaultsLower, QStringLiteral("updateid"), updateid);
+        } catch (const EIniFileException&) {
+        }
     }
 }
 

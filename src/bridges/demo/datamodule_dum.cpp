@@ -90,7 +90,10 @@ void TDM::GetCurrentUserID(QVariant& Result)
 
 void TDM::Readcurrentpatient(int32_t ID)
 {
-    auto read = [&](const char* key) { return ini.ReadString(kPatient, QLatin1String(key), QString()); };
+    // One reading of the file for the whole patient: the emulator replaces
+    // it whole, so every field belongs to the same patient.
+    const IniSnapshot file = ini.Snapshot();
+    auto read = [&](const char* key) { return file.ReadString(kPatient, QLatin1String(key), QString()); };
     patient.SetID(QVariant(ID));
     patient.SetSurname(read("Surname"));
     patient.SetForename(read("FORENAME"));
@@ -119,21 +122,22 @@ void TDM::GetPatientfromID(int32_t PatID, QString& Result)
 void TDM::GetAppts(int32_t, int16_t, QString& Result)
 {
     appointments.Clear();
-    int count = ini.ReadInteger(kAppointments, QStringLiteral("Count"), 0);
+    const IniSnapshot file = ini.Snapshot();
+    int count = file.ReadInteger(kAppointments, QStringLiteral("Count"), 0);
     // A count beyond the last numbered key would only add empty appointments
     // (and a huge one would never end): stop at the last key present.
     int lastKey = 0;
     static const QRegularExpression numbered(QStringLiteral("^(?:site|date|time|clinician)(\\d{1,9})$"),
                                              QRegularExpression::CaseInsensitiveOption);
-    for (const QString& key : ini.ReadSection(kAppointments))
+    for (const QString& key : file.ReadSection(kAppointments))
         if (const auto m = numbered.match(key); m.hasMatch())
             lastKey = std::max(lastKey, m.captured(1).toInt());
     count = std::min(count, lastKey);
 
     for (int n = 1; n <= count; ++n) {
-        auto readPatient = [&](const char* key) { return ini.ReadString(kPatient, QLatin1String(key), QString()); };
+        auto readPatient = [&](const char* key) { return file.ReadString(kPatient, QLatin1String(key), QString()); };
         auto readAppt = [&](const char* key) {
-            return ini.ReadString(kAppointments, QLatin1String(key) + QString::number(n), QString());
+            return file.ReadString(kAppointments, QLatin1String(key) + QString::number(n), QString());
         };
         appointments.SetPatientname(readPatient("Title") + QLatin1Char(' ') + readPatient("FORENAME")
                                     + QLatin1Char(' ') + readPatient("Surname"));

@@ -5,15 +5,15 @@
 namespace {
 
 // The library's data module, shared by all its objects; none after load.
-std::unique_ptr<TDM> libraryModule;
+std::shared_ptr<TDM> libraryModule;
 
 } // namespace
 
 TDTUI::TDTUI() : DTUIObject(libraryModule, QStringLiteral("Tarnell Emulator"), 7) {}
 
-std::unique_ptr<TDM> TDTUI::NewDataModule() const
+std::shared_ptr<TDM> TDTUI::NewDataModule() const
 {
-    return std::make_unique<TDM>();
+    return std::make_shared<TDM>();
 }
 
 HRESULT TDTUI::Login(const QString& Alias, const QString& User, const QString& Pword, QVariant* Errorstring)

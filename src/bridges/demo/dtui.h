@@ -16,7 +16,7 @@ public:
     void GetReferrals(QString* Result) override;
 
 protected:
-    std::unique_ptr<TDM> NewDataModule() const override;
+    std::shared_ptr<TDM> NewDataModule() const override;
     int32_t PatientID(TDM& dm) const override;
     QString PatientDocument(TDM& dm, int32_t PatID) const override;
     QString AppointmentsDocument(TDM& dm, int32_t PatID, int16_t Days) const override;

@@ -24,8 +24,13 @@ QDomElement responseOf(const QString& answer, QDomDocument& doc)
     if (root.isNull())
         throw Exception(QStringLiteral("The answer has no ClientIntegrationResponse"));
     const QDomElement response = root.firstChildElement(QStringLiteral("Response"));
-    if (response.isNull())
-        throw Exception(QStringLiteral("The answer has no Response"));
+    if (response.isNull()) {
+        // A refusal (an API key SystmOne does not know, say) comes as an
+        // answer without Response; its text is the reason.
+        const QString said = root.text().simplified().left(200);
+        throw Exception(said.isEmpty() ? QStringLiteral("The answer has no Response")
+                                       : QStringLiteral("The answer has no Response: %1").arg(said));
+    }
     return response;
 }
 
@@ -179,4 +184,19 @@ void FillUsers(const QString& answer, TUsers& users)
         users.Add(getXMLtext(user, QStringLiteral("UserName")),
                   getXMLtext(user, QStringLiteral("FirstName")) + QLatin1Char(' ')
                       + getXMLtext(user, QStringLiteral("Surname")));
+}
+
+int32_t PatientIdentifier(const QString& text)
+{
+    // Read as a wide number and range-checked: a 32-bit reading would turn
+    // 9999999999 into 1410065407, another patient's number.
+    const QString t = text.trimmed();
+    bool digitsOnly = !t.isEmpty();
+    for (const QChar c : t)
+        digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    bool ok = false;
+    const qulonglong value = digitsOnly && t.size() <= 10 ? t.toULongLong(&ok) : 0;
+    if (!ok || value < 1 || value > qulonglong(INT32_MAX))
+        throw EConvertError(QStringLiteral("'%1' is not a valid patient identifier").arg(text));
+    return int32_t(value);
 }

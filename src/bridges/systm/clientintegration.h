@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 class TAppointments;
 class TPatient;
 class TUsers;
@@ -41,3 +43,7 @@ void FillPatientRecord(const QString& answer, TPatient& patient, TAppointments& 
 // Clears the users, then fills them from a GetOrganisationMetaData answer.
 // Raises when the answer is no XML or lacks ClientIntegrationResponse or Response.
 void FillUsers(const QString& answer, TUsers& users);
+
+// SystmOne's patient identifier as the program's: a whole number from 1 to
+// 2147483647, blanks around it aside. Anything else raises EConvertError.
+int32_t PatientIdentifier(const QString& text);

@@ -43,9 +43,27 @@ void appendDllLog(const QByteArray& line)
         throw EInOutError(QStringLiteral("Cannot append to \"%1\". %2").arg(dllLog(), f.errorString()));
 }
 
-// One line from the service, up to its line feed, however long it is and
-// however long it takes; the line feed and a carriage return before it go.
-QByteArray readAnswerLine(QTcpSocket& socket)
+// Appends a line to the library's log when Login has started it; a log
+// that cannot take it is no reason to fail again.
+void noteInDllLog(const QByteArray& line)
+{
+    try {
+        appendDllLog(line);
+    } catch (const std::exception&) {
+        qWarning("SystmBridge: %s", line.constData());
+    }
+}
+
+QString secondsText(int ms)
+{
+    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+}
+
+// One line from the service, up to its line feed; the line feed and a
+// carriage return before it go. A service that stops sending for idleMs, or
+// an answer past MaxAnswerBytes, ends the exchange: the program's only
+// thread must not wait for ever, nor fill the memory.
+QByteArray readAnswerLine(QTcpSocket& socket, int idleMs)
 {
     QByteArray buffer;
     qsizetype searched = 0;
@@ -57,10 +75,15 @@ QByteArray readAnswerLine(QTcpSocket& socket)
                 buffer.chop(1);
             return buffer;
         }
+        if (buffer.size() > MaxAnswerBytes)
+            throw Exception(QStringLiteral("The answer passed %1 MiB without ending").arg(MaxAnswerBytes >> 20));
         searched = buffer.size();
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(-1) && socket.bytesAvailable() == 0)
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(idleMs) && socket.bytesAvailable() == 0) {
+            if (socket.error() == QAbstractSocket::SocketTimeoutError)
+                throw Exception(QStringLiteral("No answer for %1").arg(secondsText(idleMs)));
             throw Exception(QStringLiteral("Connection closed before the answer ended: %1").arg(socket.errorString()));
-        buffer += socket.readAll();
+        }
+        buffer += socket.read(MaxAnswerBytes + 1 - buffer.size());
     }
 }
 
@@ -89,18 +112,6 @@ void delay(int n)
     }
 }
 
-quint16 clientIntegrationPort()
-{
-#ifdef STAVORA_TEST_BUILD
-    // Tests run their own service beside whatever holds the real port.
-    bool ok = false;
-    const int port = qEnvironmentVariableIntValue("STAVORA_TEST_SYSTMONE_PORT", &ok);
-    if (ok && port > 0 && port < 65536)
-        return quint16(port);
-#endif
-    return ClientIntegrationPort;
-}
-
 TDM::TDM(MessageBoxes& messages) : messages(messages)
 {
     Timer1.setInterval(1000);
@@ -118,8 +129,10 @@ void TDM::LoadUsers()
 
 void TDM::CLIrequest(const QString& Function, const QString& Params, QString& Result)
 {
+    lastFailure.clear();
     QString deviceID = settings.DeviceID();
     const QString apiKey = settings.APIKey();
+    const int idleMs = settings.AnswerTimeoutMs();
     const QByteArray line = BuildRequestLine(apiKey, deviceID, Function, Params);
     rewriteFile(hostProgramFile(QStringLiteral("rawxml_") + Function + QStringLiteral(".xml")),
                 TraceRequestLine(line, apiKey));
@@ -127,15 +140,15 @@ void TDM::CLIrequest(const QString& Function, const QString& Params, QString& Re
     QTcpSocket socket;
     try {
         socket.connectToHost(QHostAddress::LocalHost, clientIntegrationPort());
-        if (!socket.waitForConnected(-1))
-            throw Exception(socket.errorString());
+        if (!socket.waitForConnected(idleMs))
+            throw Exception(QStringLiteral("Cannot connect: %1").arg(socket.errorString()));
         const QByteArray out = line + "\r\n";
         if (socket.write(out) != out.size())
             throw Exception(socket.errorString());
         while (socket.bytesToWrite() > 0)
-            if (!socket.waitForBytesWritten(-1))
-                throw Exception(socket.errorString());
-        const QByteArray answerBytes = readAnswerLine(socket);
+            if (!socket.waitForBytesWritten(idleMs))
+                throw Exception(QStringLiteral("Cannot send the request: %1").arg(socket.errorString()));
+        const QByteArray answerBytes = readAnswerLine(socket, idleMs);
         socket.disconnectFromHost();
 
         const QString answer = QString::fromUtf8(answerBytes);
@@ -150,13 +163,22 @@ void TDM::CLIrequest(const QString& Function, const QString& Params, QString& Re
                     answerBytes + "\r\n");
         appendDllLog("OK");
         Result = result;
-    } catch (...) {
-        // A failed exchange leaves the result as it was.
+    } catch (const std::exception& error) {
+        // A failed exchange leaves the result as it was; the log says why,
+        // so that a broken link does not pass for "no patient".
+        const auto* own = dynamic_cast<const Exception*>(&error);
+        lastFailure = own ? own->message() : QString::fromLocal8Bit(error.what());
+        noteInDllLog(QStringLiteral("Failed %1: %2").arg(Function, lastFailure).toUtf8());
     }
     if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.abort();
     if (!deviceID.isEmpty())
         settings.SetDeviceID(deviceID);
+}
+
+void TDM::NoteFailure(const QString& what, const QString& reason)
+{
+    noteInDllLog(QStringLiteral("Failed %1: %2").arg(what, reason).toUtf8());
 }
 
 int32_t TDM::GetPatientID()
@@ -197,10 +219,15 @@ int32_t TDM::GetPatientID()
                result);
 
     // The Response content holds Identity when a patient is open. A failed
-    // exchange (nothing, or no XML) is no news about the patient: no message.
+    // exchange (nothing, or no XML) is no news about the patient: no message,
+    // but the log says what went wrong.
     QDomDocument doc;
-    if (result.isEmpty() || !ParseXmlDocument(QStringLiteral("<Response>") + result + QStringLiteral("</Response>"), doc))
+    if (result.isEmpty())
         return 0;
+    if (!ParseXmlDocument(QStringLiteral("<Response>") + result + QStringLiteral("</Response>"), doc)) {
+        NoteFailure(QStringLiteral("GetPatientID"), QStringLiteral("The Response is not well-formed XML"));
+        return 0;
+    }
     const QDomElement identity = doc.documentElement().firstChildElement(QStringLiteral("Identity"));
     if (identity.isNull()) {
         messages.ShowMessage(QCoreApplication::applicationName(), NoPatientMessage);
@@ -224,11 +251,7 @@ int32_t TDM::GetPatientID()
                    ignored);
     }
 
-    bool ok = false;
-    const int32_t id = patient.ID().toInt(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(patient.ID().toString()));
-    return id;
+    return PatientIdentifier(patient.ID().toString());
 }
 
 QString TDM::GetPatientfromID(int32_t)

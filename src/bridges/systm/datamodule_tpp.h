@@ -27,7 +27,8 @@ public:
     // The user list, asked of SystmOne (Login's second half).
     void LoadUsers();
     // The open patient's identifier, 0 for none; refills the patient and the
-    // appointments. EConvertError when SystmOne's identifier is no whole number.
+    // appointments. EConvertError when SystmOne's identifier is no whole
+    // number from 1 to 2147483647.
     int32_t GetPatientID();
     // The Patient document of the patient the last lookup left.
     QString GetPatientfromID(int32_t PatID);
@@ -37,7 +38,13 @@ public:
     QString GetAppts(int32_t PatID, int16_t Days);
     // One exchange with the service; Result gets the answer's Response
     // content only when the whole exchange completed.
+    // A failed exchange appends "Failed <Function>: <reason>" to the log.
     void CLIrequest(const QString& Function, const QString& Params, QString& Result);
+    // Why the last exchange failed; empty when it completed.
+    const QString& LastFailure() const { return lastFailure; }
+    // Appends "Failed <what>: <reason>" to the library's log (or, before
+    // Login started it, to standard error).
+    static void NoteFailure(const QString& what, const QString& reason);
     // One second passed.
     void Timer1Timer() { --countdown; }
 
@@ -56,6 +63,7 @@ private:
     TAppointments appointments;
     TUsers users;
     int32_t countdown = 0;
+    QString lastFailure;
     ComPtr<IApptReader> reader;
     QTimer Timer1;
 };
@@ -70,5 +78,8 @@ void StartDllLog();
 // n + 1 rounds of a 10 ms pause, each followed by this thread's pending
 // messages; none for negative n.
 void delay(int n);
-// The service's port: 40700 (a test build may be pointed elsewhere).
+// The service's port: 40700. Only the bridge built for the tests, which no
+// user runs, may be pointed elsewhere.
 quint16 clientIntegrationPort();
+// The longest answer read: far above any real one, far below the memory.
+constexpr qsizetype MaxAnswerBytes = qsizetype(16) << 20;

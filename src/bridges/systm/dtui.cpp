@@ -2,19 +2,20 @@
 
 #include "bridges/systm/message_boxes.h"
 #include "platform/com/client.h"
+#include "platform/exception.h"
 
 namespace {
 
 // The library's data module, shared by all its objects; none after load.
-std::unique_ptr<TDM> libraryModule;
+std::shared_ptr<TDM> libraryModule;
 
 } // namespace
 
 TDTUI::TDTUI() : DTUIObject(libraryModule, QStringLiteral("TPP SystmOne"), 6) {}
 
-std::unique_ptr<TDM> TDTUI::NewDataModule() const
+std::shared_ptr<TDM> TDTUI::NewDataModule() const
 {
-    return std::make_unique<TDM>(bridgeMessageBoxes());
+    return std::make_shared<TDM>(bridgeMessageBoxes());
 }
 
 HRESULT TDTUI::Login(const QString&, const QString&, const QString&, QVariant* Errorstring)
@@ -27,9 +28,20 @@ HRESULT TDTUI::Login(const QString&, const QString&, const QString&, QVariant* E
         return 0;
     }
     StartDllLog();
-    if (DM)
-        DM->LoadUsers();
+    if (const std::shared_ptr<TDM> dm = DM) {
+        dm->LoadUsers();
+        // Still 0, as SystmOne's login always was; the program logs the text,
+        // so a link that is down shows at once rather than as "no patient".
+        if (!dm->LastFailure().isEmpty() && Errorstring)
+            *Errorstring = ComVariant(QStringLiteral("TPP SystmOne's client integration failed: ") + dm->LastFailure());
+    }
     return 0;
+}
+
+void TDTUI::PatientIDFailed(const std::exception& error) const
+{
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    TDM::NoteFailure(QStringLiteral("GetPatientID"), own ? own->message() : QString::fromLocal8Bit(error.what()));
 }
 
 int32_t TDTUI::PatientID(TDM& dm) const

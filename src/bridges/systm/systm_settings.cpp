@@ -52,3 +52,9 @@ QString TppSettings::APIKey() const
 {
     return IniFile(fileName_).ReadString(Section, QStringLiteral("TPPAPIKey"), DefaultAPIKey);
 }
+
+int TppSettings::AnswerTimeoutMs() const
+{
+    const int seconds = IniFile(fileName_).ReadInteger(Section, QStringLiteral("TPPTimeout"), 60);
+    return seconds > 0 && seconds <= 24 * 3600 ? seconds * 1000 : 60 * 1000;
+}

@@ -25,6 +25,9 @@ public:
     bool UseFDW() const;
     // The key the client-integration service knows this program by.
     QString APIKey() const;
+    // How long the service may stay silent in an exchange before the
+    // exchange fails: "TPPTimeout" seconds, 60 unless set above 0.
+    int AnswerTimeoutMs() const;
 
     static const QString Section;
     static const QString DefaultAPIKey;

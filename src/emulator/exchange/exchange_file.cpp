@@ -24,35 +24,10 @@ ExchangeFile ExchangeFile::inFolder(const QString& folder)
 
 ExchangeFile::ExchangeFile(QString path) : path_(std::move(path)) {}
 
-void ExchangeFile::writeOpenPatient(const ExchangePatient& p, const QString& currentUser,
-                                    const QList<ExchangeAppointment>& appointments)
-{
-    IniFile ini(path_);
-    auto w = [&](const char* key, const QString& value) { ini.WriteString(kPatient, QLatin1String(key), value); };
-    w("ID", QString::number(p.ID));
-    w("TITLE", p.Title);
-    w("SURNAME", p.Surname);
-    w("FORENAME", p.Forename);
-    w("ADDRESS1", p.Address1);
-    w("ADDRESS2", p.Address2);
-    w("ADDRESS3", p.Address3);
-    w("ADDRESS4", p.Address4);
-    w("ADDRESS5", p.Address5);
-    w("POSTCODE", p.Postcode);
-    w("TELNO", p.TelNo);
-    w("NHSNO", p.NHSNo);
-    w("DOB", p.DOB);
-    w("POSTCODE", p.Postcode);
-    w("REGISTEREDGP", p.RegGP);
-    w("SEX", p.Sex);
-    w("PREVIOUSNAME", p.Previousname);
-    ini.WriteString(kPatient, kCurrentUser, currentUser);
-    writeAppointments(appointments);
-}
+namespace {
 
-void ExchangeFile::writeAppointments(const QList<ExchangeAppointment>& appointments)
+void putAppointments(IniEdit& ini, const QList<ExchangeAppointment>& appointments)
 {
-    IniFile ini(path_);
     ini.EraseSection(kAppointments);
     ini.WriteInteger(kAppointments, QStringLiteral("Count"), int(appointments.size()));
     int n = 0;
@@ -65,12 +40,49 @@ void ExchangeFile::writeAppointments(const QList<ExchangeAppointment>& appointme
     }
 }
 
+} // namespace
+
+// Each publication is one replacement of the file under its lock, so the
+// bridge never reads one patient's identifier with another's name.
+void ExchangeFile::writeOpenPatient(const ExchangePatient& p, const QString& currentUser,
+                                    const QList<ExchangeAppointment>& appointments)
+{
+    IniFile(path_).Update([&](IniEdit& ini) {
+        auto w = [&](const char* key, const QString& value) { ini.WriteString(kPatient, QLatin1String(key), value); };
+        w("ID", QString::number(p.ID));
+        w("TITLE", p.Title);
+        w("SURNAME", p.Surname);
+        w("FORENAME", p.Forename);
+        w("ADDRESS1", p.Address1);
+        w("ADDRESS2", p.Address2);
+        w("ADDRESS3", p.Address3);
+        w("ADDRESS4", p.Address4);
+        w("ADDRESS5", p.Address5);
+        w("POSTCODE", p.Postcode);
+        w("TELNO", p.TelNo);
+        w("NHSNO", p.NHSNo);
+        w("DOB", p.DOB);
+        w("POSTCODE", p.Postcode);
+        w("REGISTEREDGP", p.RegGP);
+        w("SEX", p.Sex);
+        w("PREVIOUSNAME", p.Previousname);
+        ini.WriteString(kPatient, kCurrentUser, currentUser);
+        putAppointments(ini, appointments);
+    });
+}
+
+void ExchangeFile::writeAppointments(const QList<ExchangeAppointment>& appointments)
+{
+    IniFile(path_).Update([&](IniEdit& ini) { putAppointments(ini, appointments); });
+}
+
 void ExchangeFile::writeClosePatient()
 {
-    IniFile ini(path_);
-    for (const char* key : kPatientKeys)
-        ini.WriteString(kPatient, QLatin1String(key), QString());
-    ini.EraseSection(kAppointments);
+    IniFile(path_).Update([&](IniEdit& ini) {
+        for (const char* key : kPatientKeys)
+            ini.WriteString(kPatient, QLatin1String(key), QString());
+        ini.EraseSection(kAppointments);
+    });
 }
 
 void ExchangeFile::writeCurrentUser(const QString& currentUser)

@@ -56,12 +56,14 @@ struct StreamValue {
     std::vector<StreamValue> items;                        // List
     std::vector<std::vector<StreamProperty>> elements; // Collection: each item's properties
 
-    static StreamValue fromInteger(qint64 v) { StreamValue s; s.kind = Integer; s.integer = v; return s; }
-    static StreamValue fromFloat(double v) { StreamValue s; s.kind = Float; s.real = v; return s; }
-    static StreamValue fromIdentifier(const QString& v) { StreamValue s; s.kind = Identifier; s.text = v; return s; }
-    static StreamValue fromString(const QString& v) { StreamValue s; s.kind = String; s.text = v; return s; }
-    static StreamValue fromSet(const QStringList& v) { StreamValue s; s.kind = Set; s.members = v; return s; }
-    static StreamValue fromBinary(const QByteArray& v) { StreamValue s; s.kind = Binary; s.bytes = v; return s; }
+    // Defined below StreamProperty: a StreamValue made here needs that type
+    // complete (clang insists, g++ lets it pass).
+    static StreamValue fromInteger(qint64 v);
+    static StreamValue fromFloat(double v);
+    static StreamValue fromIdentifier(const QString& v);
+    static StreamValue fromString(const QString& v);
+    static StreamValue fromSet(const QStringList& v);
+    static StreamValue fromBinary(const QByteArray& v);
 
     bool operator==(const StreamValue&) const;
 };
@@ -73,6 +75,13 @@ struct StreamProperty {
 
     bool operator==(const StreamProperty&) const = default;
 };
+
+inline StreamValue StreamValue::fromInteger(qint64 v) { StreamValue s; s.kind = Integer; s.integer = v; return s; }
+inline StreamValue StreamValue::fromFloat(double v) { StreamValue s; s.kind = Float; s.real = v; return s; }
+inline StreamValue StreamValue::fromIdentifier(const QString& v) { StreamValue s; s.kind = Identifier; s.text = v; return s; }
+inline StreamValue StreamValue::fromString(const QString& v) { StreamValue s; s.kind = String; s.text = v; return s; }
+inline StreamValue StreamValue::fromSet(const QStringList& v) { StreamValue s; s.kind = Set; s.members = v; return s; }
+inline StreamValue StreamValue::fromBinary(const QByteArray& v) { StreamValue s; s.kind = Binary; s.bytes = v; return s; }
 
 struct StreamObject {
     QString keyword = QStringLiteral("object"); // "object", "inherited" or "inline"

@@ -27,15 +27,6 @@ struct GUID {
     // Accepts the braced form in either case; anything else gives nothing.
     static std::optional<GUID> fromString(QStringView text);
 
-    // For identifiers written in the source: a malformed literal does not compile.
-    static consteval GUID literal(std::string_view text)
-    {
-        auto parsed = parse(text);
-        if (!parsed)
-            throw "malformed GUID literal";
-        return *parsed;
-    }
-
     // The shared parser behind both forms (braces required, 38 characters).
     template <class Text>
     static constexpr std::optional<GUID> parse(const Text& text)
@@ -75,6 +66,16 @@ struct GUID {
             g.Data4[i] = uint8_t(v);
         }
         return g;
+    }
+
+    // For identifiers written in the source: a malformed literal does not
+    // compile. After parse, which clang needs defined before this use.
+    static consteval GUID literal(std::string_view text)
+    {
+        auto parsed = parse(text);
+        if (!parsed)
+            throw "malformed GUID literal";
+        return *parsed;
     }
 };
 

@@ -68,13 +68,13 @@ TEST_F(ClinicalTest, RaiseAndReportLetsTheCallerGoOn)
     EXPECT_TRUE(after);
 }
 
-// The last handler never raises, even with the log gone; a report the
-// program makes itself tells its caller that the line was lost.
+// No report raises, even with the log gone: an error escaping the reporter
+// ended the program.
 TEST_F(ClinicalTest, LostLogLine)
 {
     ASSERT_TRUE(QFile::remove(log.LogPath()));
     EXPECT_NO_THROW(errors.HandleApplicationException(Exception(QStringLiteral("first"))));
-    EXPECT_THROW(errors.ReportException(Exception(QStringLiteral("second"))), EInOutError);
+    EXPECT_NO_THROW(errors.ReportException(Exception(QStringLiteral("second"))));
     EXPECT_EQ(t, Transcript({QStringLiteral("box Stavora: first"), QStringLiteral("box Stavora: second")}));
 }
 

@@ -126,26 +126,40 @@ TEST_F(EventLogTest, LinesThatDoNotDecipherReadAsEmpty)
     EXPECT_EQ(lines[4], QStringLiteral("15/06/2024 14:05:09 - after"));
 }
 
-TEST_F(EventLogTest, AppendingWhereNoLogCanBeRaisesAnInOutError)
+// An entry that cannot be written is lost, but never fails the caller (a
+// print, a label, a login): the log names itself and the reason, once.
+TEST_F(EventLogTest, EntryThatCannotBeWrittenNeverRaisesAndIsToldOnce)
 {
-    // A missing current log: the entry is lost and the caller hears of it.
+    QStringList notices;
+    log.setFailureNotice([&](const QString& text) { notices << text; });
     QFile::remove(log.LogPath());
-    EXPECT_THROW(log.Write(QStringLiteral("lost")), EInOutError);
+    EXPECT_NO_THROW(log.Write(QStringLiteral("lost")));
+    EXPECT_NO_THROW(log.Write(QStringLiteral("lost too")));
     EXPECT_FALSE(QFile::exists(log.LogPath()));
-    EXPECT_TRUE(log.ReadLines().isEmpty());
+    const QString expected = QStringLiteral("The event log \"%1\" cannot be written: File not found").arg(log.LogPath());
+    EXPECT_EQ(notices, QStringList{expected});
+    EXPECT_EQ(log.LastError(), expected);
+    log.Rotate();
+    log.Write(QStringLiteral("kept"));
+    EXPECT_TRUE(log.LastError().isEmpty());
+    EXPECT_EQ(log.ReadLines().size(), 1);
 
     // A program folder that is not a folder: nothing can be made there.
     const QString notAFolder = dir.writeFile(QStringLiteral("plain-file"), "x") + QLatin1Char('/');
     EventLog blocked(notAFolder, [this] { return clock; }, &fs);
     blocked.Rotate();
+    EXPECT_NO_THROW(blocked.Write(QStringLiteral("lost")));
+    EXPECT_TRUE(blocked.LastError().contains(blocked.LogPath())) << qPrintable(blocked.LastError());
     try {
-        blocked.Write(QStringLiteral("lost"));
+        blocked.Clear();
         FAIL() << "no error";
     } catch (const EInOutError& e) {
-        EXPECT_EQ(e.className(), QStringLiteral("EInOutError"));
-        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_TRUE(e.message().contains(blocked.LogPath())) << qPrintable(e.message());
     }
-    EXPECT_THROW(blocked.Clear(), EInOutError);
+    EXPECT_FALSE(ProgramFolderProblem(notAFolder).isEmpty());
+    EXPECT_TRUE(ProgramFolderProblem(dir.progDir()).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".stavora*")}, QDir::Files | QDir::Hidden), QStringList())
+        << "the check leaves nothing behind";
 }
 
 TEST_F(EventLogTest, AutologIsKeptInTheLoggingSectionAndLoggingGoesOn)

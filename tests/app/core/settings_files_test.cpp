@@ -311,20 +311,17 @@ TEST_F(SettingsFilesTest, FolderThatCannotBeWrittenGivesUnableToWrite)
     const QString plainFile = dir.writeFile(QStringLiteral("not-a-folder"), "x");
     const QString blocked = plainFile + QLatin1Char('/');
 
-    // The first start's one write fails: the load stops there.
+    // The first start's one write fails; the load goes on (the shared file
+    // and its alias table are read after it), and start-up says once that
+    // the folder cannot be written.
     {
         auto s = makeSettings(blocked);
         int folderSignals = 0;
         QObject::connect(s.get(), &Settings::labelDirectoryApplied, [&folderSignals] { ++folderSignals; });
-        try {
-            s->LoadSettings();
-            FAIL() << "no error";
-        } catch (const EIniFileException& e) {
-            EXPECT_EQ(e.message(), "Unable to write to " + blocked + "Stavora.ini");
-        }
+        EXPECT_NO_THROW(s->LoadSettings());
         EXPECT_FALSE(s->LoadingSettings);
         EXPECT_EQ(s->updateid, 5);
-        EXPECT_EQ(folderSignals, 0); // the rest of the start-up is skipped
+        EXPECT_EQ(folderSignals, 1);
     }
     // An OK there fails at its first key.
     {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 QList<ExchangeAppointment> appointments(int n)
@@ -77,6 +80,50 @@ TEST(ExchangeFile, OpenPatientThenAppointmentRewritesThenClosePatient)
 
     file.writeCurrentUser(QStringLiteral("user43"));
     EXPECT_EQ(ini.ReadString("PATIENT", "currentuser", {}), "user43");
+}
+
+} // namespace
+
+namespace {
+
+// The emulator switching between two patients while the bridge reads: every
+// reading sees one whole patient with that patient's appointments, never a
+// mixture.
+TEST(ExchangeFile, ReaderNeverSeesHalfAPatient)
+{
+    TempProgDir dir;
+    ExchangePatient one = samplePatient(), two = samplePatient();
+    two.ID = 8;
+    two.Surname = QStringLiteral("Jones");
+    two.Forename = QStringLiteral("Tom");
+    const QString path = ExchangeFile::inFolder(dir.path()).path();
+    ExchangeFile::inFolder(dir.path()).writeOpenPatient(one, QStringLiteral("u"), appointments(1));
+
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        ExchangeFile file(path);
+        for (int i = 0; i < 300; ++i) {
+            if (i % 2)
+                file.writeOpenPatient(one, QStringLiteral("u"), appointments(1));
+            else
+                file.writeOpenPatient(two, QStringLiteral("u"), appointments(3));
+        }
+        done = true;
+    });
+    QStringList mixed;
+    int reads = 0;
+    while (!done || reads == 0) {
+        const IniSnapshot s = IniFile(path).Snapshot();
+        ++reads;
+        const QString seen = s.ReadString(QStringLiteral("patient"), QStringLiteral("ID"), QString()) + QLatin1Char(' ')
+            + s.ReadString(QStringLiteral("Patient"), QStringLiteral("Surname"), QString()) + QLatin1Char(' ')
+            + s.ReadString(QStringLiteral("Patient"), QStringLiteral("FORENAME"), QString()) + QLatin1Char(' ')
+            + s.ReadString(QStringLiteral("Appointments"), QStringLiteral("Count"), QString());
+        if (seen != QLatin1String("7 Smith Jane 1") && seen != QLatin1String("8 Jones Tom 3"))
+            mixed << seen;
+    }
+    writer.join();
+    EXPECT_TRUE(mixed.isEmpty()) << mixed.size() << " of " << reads << ": " << qPrintable(mixed.first());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "lib1/appointments.h"
 #include "lib1/patient.h"
 #include "lib1/users.h"
+#include "platform/exception.h"
 
 #include <QStringList>
 
@@ -228,6 +229,39 @@ TEST(Answer, JoinStringsCopiesTheResultEvenWhenNothingIsAdded)
     QString empty;
     JoinStrings(empty, QStringLiteral("c"), joined, QStringLiteral(" / "));
     EXPECT_EQ(joined, QStringLiteral("c"));
+}
+
+} // namespace
+
+namespace {
+
+// A number SystmOne sends that the program cannot hold exactly is no patient
+// at all: 9999999999 once came back as 1410065407, another patient's number.
+TEST(Answer, PatientIdentifierIsAWholeNumberInRangeOrAnError)
+{
+    const struct {
+        const char* text;
+        int32_t id; // 0: EConvertError
+    } cases[] = {
+        {"4711", 4711},     {" 4711\n", 4711},  {"2147483647", 2147483647}, {"0004711", 4711},
+        {"2147483648", 0},  {"4294967297", 0},  {"9999999999", 0},          {"99999999999999999999", 0},
+        {"0", 0},           {"-5", 0},          {"+7", 0},                  {"12.5", 0},
+        {"1e3", 0},         {"0x10", 0},        {"P-12", 0},                {"", 0},
+        {"\xd9\xa3", 0}, // an Arabic-Indic digit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.id) {
+            EXPECT_EQ(PatientIdentifier(QString::fromUtf8(c.text)), c.id);
+            continue;
+        }
+        try {
+            PatientIdentifier(QString::fromUtf8(c.text));
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.className(), QStringLiteral("EConvertError"));
+        }
+    }
 }
 
 } // namespace

@@ -54,7 +54,7 @@ void HostedSystmBridge::SetUp()
     // Quick by default: no waits, no ledger driving.
     writeSettings("FDWSpeed=150\r\nTPPAutoopen=0\r\n");
 
-    ASSERT_EQ(ComRegisterServerLibrary(builtServerLibrary(QStringLiteral("libSystmBridge.so"))), S_OK)
+    ASSERT_EQ(ComRegisterServerLibrary(QStringLiteral(STAVORA_TEST_BRIDGE)), S_OK)
         << qPrintable(ComLastErrorMessage());
     dtui = CoDTUI::Create();
     ASSERT_EQ(dtui->Initialise(&version), 0);

@@ -47,7 +47,7 @@ TEST_F(HostedSystmBridge, ReportsItselfAsTppSystmOne)
 {
     EXPECT_EQ(version.Clinicalsystem, QStringLiteral("TPP SystmOne"));
     EXPECT_EQ(version.CSType, 6);
-    EXPECT_TRUE(sameLibraryPath(version.DLLPath, TempProgDir::binDir() + QStringLiteral("/libSystmBridge.so")))
+    EXPECT_TRUE(sameLibraryPath(version.DLLPath, QStringLiteral(STAVORA_TEST_BRIDGE)))
         << qPrintable(version.DLLPath);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(version.Version).hasMatch());
     QVariant user = QStringLiteral("stale");
@@ -172,10 +172,16 @@ TEST_F(HostedSystmBridge, ApiKeyAndDeviceIdentifierComeFromTheSettings)
     EXPECT_EQ(request(2), expectedRequest("NEW-8", "GetPatientRecord", Demographics, "0123456789abcdef") + "\r\n");
 }
 
-// Whatever the service does, the lookup answers as it must and the host lives.
+// Whatever the service does, the lookup answers as it must, the host lives,
+// and the log says why a lookup failed, so that a broken link does not pass
+// for "no patient".
 TEST_F(HostedSystmBridge, AnswersFromTheServiceGoodAndBad)
 {
     const QByteArray longName(200000, 'x');
+    auto withIdentifier = [](const QByteArray& id) {
+        return "<ClientIntegrationResponse><Response><Identity><StrategicReportingIdentifier>" + id
+            + "</StrategicReportingIdentifier></Identity><Demographics/></Response></ClientIntegrationResponse>";
+    };
     const struct {
         const char* what;
         const char* mode;   // nullptr: no service listening
@@ -183,39 +189,50 @@ TEST_F(HostedSystmBridge, AnswersFromTheServiceGoodAndBad)
         int32_t id;
         const char* surname;
         bool completed;     // the first lookup's exchange: a tppdata_ file
-        int okLines;        // the log's "OK" lines, Login's included
+        int okLines;        // the log's "OK" lines, Login's included; 0: Login failed too
         QStringList messages;
+        const char* logged; // the reason in the log; nullptr: no failure
     } cases[] = {
-        {"slow answer", "slow", {}, 4711, "O'Brien & Smith", true, 3, {}},
+        {"slow answer", "slow", {}, 4711, "O'Brien & Smith", true, 3, {}, nullptr},
         {"answer of 200,000 characters",
          "answer",
          "<ClientIntegrationResponse><Response><Identity><StrategicReportingIdentifier>4711"
          "</StrategicReportingIdentifier></Identity><Demographics><Surname>"
              + longName + "</Surname></Demographics></Response></ClientIntegrationResponse>",
-         4711, nullptr, true, 3, {}},
+         4711, nullptr, true, 3, {}, nullptr},
         {"Response with attributes",
          "answer",
          "<ClientIntegrationResponse><Response status=\"0\"><Identity><StrategicReportingIdentifier>4711"
          "</StrategicReportingIdentifier></Identity><Demographics><Surname>Attr</Surname></Demographics>"
          "</Response></ClientIntegrationResponse>",
-         0, "Attr", true, 2, {}},
+         0, "Attr", true, 2, {}, nullptr},
         {"no patient open",
          "answer",
          "<ClientIntegrationResponse><Response><Demographics></Demographics></Response></ClientIntegrationResponse>",
-         0, "", true, 2, {"No patient is loaded in TPP SystmOne"}},
-        {"identifier that is no number",
-         "answer",
-         "<ClientIntegrationResponse><Response><Identity><StrategicReportingIdentifier>P-12"
-         "</StrategicReportingIdentifier></Identity><Demographics/></Response></ClientIntegrationResponse>",
-         0, "", true, 3, {}},
-        {"garbage", "garbage", {}, 0, "", false, 0, {}},
-        {"connection dropped", "drop", {}, 0, "", false, 0, {}},
-        {"no service", nullptr, {}, 0, "", false, 0, {}},
+         0, "", true, 2, {"No patient is loaded in TPP SystmOne"}, nullptr},
+        {"identifier that is no number", "answer", withIdentifier("P-12"), 0, "", true, 3, {},
+         "Failed GetPatientID: 'P-12' is not a valid patient identifier"},
+        {"identifier past 32 bits", "answer", withIdentifier("9999999999"), 0, "", true, 3, {},
+         "Failed GetPatientID: '9999999999' is not a valid patient identifier"},
+        {"API key refused", "answer",
+         "<ClientIntegrationResponse><Error>API key not recognised</Error></ClientIntegrationResponse>", 0, "",
+         false, 1, {}, "Failed GetPatientRecord: The answer has no Response: API key not recognised"},
+        {"garbage", "garbage", {}, 0, "", false, 0, {}, "Failed GetPatientRecord: The answer is not well-formed XML"},
+        {"connection dropped", "drop", {}, 0, "", false, 0, {},
+         "Failed GetPatientRecord: Connection closed before the answer ended"},
+        {"no service", nullptr, {}, 0, "", false, 0, {}, "Failed GetPatientRecord: Cannot connect: Connection refused"},
+        {"service that never answers", "hang", {}, 0, "", false, 0, {}, "Failed GetPatientRecord: No answer for 1 s"},
+        {"answer that never ends", "endless", {}, 0, "", false, 0, {},
+         "Failed GetPatientRecord: The answer passed 16 MiB without ending"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        writeSettings("FDWSpeed=150\r\nTPPAutoopen=0\r\nTPPDeviceID=STORED-1\r\n");
+        // A silent service is given up after one second here (60 unless set);
+        // the other cases keep the default, however loaded the machine.
+        const bool silent = c.mode && QLatin1String(c.mode) == QLatin1String("hang");
+        writeSettings(QByteArray("FDWSpeed=150\r\nTPPAutoopen=0\r\nTPPDeviceID=STORED-1\r\n")
+                      + (silent ? "TPPTimeout=1\r\n" : ""));
         writeAnswer(QStringLiteral("GetOrganisationMetaData"),
                     "<ClientIntegrationResponse><Response></Response></ClientIntegrationResponse>");
         if (!c.answer.isEmpty())
@@ -226,6 +243,10 @@ TEST_F(HostedSystmBridge, AnswersFromTheServiceGoodAndBad)
         ASSERT_TRUE(startWindows({MainWindow}));
         QVariant error;
         ASSERT_EQ(dtui->Login(QString(), QString(), QString(), &error), 0);
+        // Login reports a link that does not work through its error text.
+        EXPECT_EQ(error.toString().startsWith(QStringLiteral("TPP SystmOne's client integration failed: ")),
+                  c.okLines == 0)
+            << qPrintable(error.toString());
         boxes.shown.clear();
 
         EXPECT_EQ(dtui->GetPatientID(), c.id);
@@ -234,7 +255,12 @@ TEST_F(HostedSystmBridge, AnswersFromTheServiceGoodAndBad)
         else
             EXPECT_EQ(patientField("Surname").size(), longName.size());
         EXPECT_EQ(exists(QStringLiteral("tppdata_GetPatientRecord.xml")), c.completed);
-        EXPECT_EQ(file(QStringLiteral("tppdlllog.txt")).count("OK"), c.okLines);
+        const QByteArray log = file(QStringLiteral("tppdlllog.txt"));
+        EXPECT_EQ(log.count("OK\r\n"), c.okLines);
+        if (c.logged)
+            EXPECT_TRUE(log.contains(c.logged)) << log.left(2000).constData();
+        else
+            EXPECT_FALSE(log.contains("Failed")) << log.constData();
         EXPECT_EQ(setting(QStringLiteral("TPPDeviceID")), QStringLiteral("STORED-1"));
         QStringList texts;
         for (const QString& shown : std::as_const(boxes.shown))
@@ -242,6 +268,62 @@ TEST_F(HostedSystmBridge, AnswersFromTheServiceGoodAndBad)
         EXPECT_EQ(texts, c.messages);
         TearDown();
     }
+}
+
+// Closing the program during a lookup: a handler that runs in the lookup's
+// waits ends the module, starts a new one, or lets the object go and asks
+// for unused libraries to be unloaded. The running lookup finishes on the
+// module it began with, and nothing it uses is freed under it.
+TEST_F(HostedSystmBridge, HandlersInTheWaitsCannotFreeTheRunningLookup)
+{
+    const char* const actions[] = {"Terminate", "Initialise", "release and unload"};
+    for (const char* action : actions) {
+        SCOPED_TRACE(action);
+        SetUp();
+        writeSettings("TPPAutoopen=1\r\nFDWSpeed=50\r\n"); // half-second waits
+        ASSERT_TRUE(startService());
+        ASSERT_TRUE(startWindows({MainWindow, LedgerWindow}));
+        QVariant error;
+        ASSERT_EQ(dtui->Login(QString(), QString(), QString(), &error), 0);
+        ComPtr<IDTUI> other = CoDTUI::Create();
+        bool ran = false;
+        QTimer::singleShot(20, [&] {
+            ran = true;
+            if (QLatin1String(action) == QLatin1String("Terminate")) {
+                EXPECT_EQ(other->Terminate(), 0);
+            } else if (QLatin1String(action) == QLatin1String("Initialise")) {
+                VersionInfo v;
+                EXPECT_EQ(other->Initialise(&v), 0);
+            } else {
+                other.reset();
+                dtui.reset();
+                CoFreeUnusedLibraries();
+            }
+        });
+        IDTUI* const running = dtui.get();
+        running->AddRef(); // the caller's own reference, as a client holds one
+        EXPECT_EQ(running->GetPatientID(), 4711);
+        EXPECT_TRUE(ran);
+        running->Release();
+        if (dtui) {
+            EXPECT_EQ(dtui->GetPatientID(), QLatin1String(action) == QLatin1String("Terminate") ? 0 : 4711);
+        }
+        other.reset();
+        TearDown();
+    }
+}
+
+// The bridge in the program folder asks SystmOne's own port whatever the
+// environment says; only the one built for the tests can be moved.
+TEST(SystmBridgeBuild, OnlyTheTestBuildReadsThePortOverride)
+{
+    auto holds = [](const char* path) {
+        QFile f(QString::fromLocal8Bit(path));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path;
+        return f.readAll().contains("STAVORA_TEST_SYSTMONE_PORT");
+    };
+    EXPECT_FALSE(holds(STAVORA_USER_BRIDGE));
+    EXPECT_TRUE(holds(STAVORA_TEST_BRIDGE));
 }
 
 TEST_F(HostedSystmBridge, UseFdwMakesTheReaderWhichIsNotThere)

@@ -42,7 +42,7 @@ TEST(SystmProbe, PrintsTheFixturePatientThroughTheRegisteredBridge)
         EXPECT_TRUE(r.exitCode == 0) << qPrintable(program) << "\n" << qPrintable(r.err);
         return r.out;
     };
-    run(TempProgDir::binDir() + QStringLiteral("/stavora-regsvr"), {builtServerLibrary(QStringLiteral("libSystmBridge.so"))});
+    run(TempProgDir::binDir() + QStringLiteral("/stavora-regsvr"), {QStringLiteral(STAVORA_TEST_BRIDGE)});
 
     auto b = probeBlocks(run(probe, {QStringLiteral("alias"), QStringLiteral("user"), QStringLiteral("secret")}));
     EXPECT_EQ(b["Initialise"]["Clinicalsystem"], "TPP SystmOne");
