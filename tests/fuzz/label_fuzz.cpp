@@ -88,7 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // One window at a time: a second one open beside it gets another name.
         TMDILabel label(host, dialogs);
         try {
+            // As the main window opens a label: read it, then take the label
+            // size from the printer set-up of its printer.
             label.ReadLabel(text);
+            label.ApplyPrinterSetup();
         } catch (const Exception&) {
             return 0;
         }
@@ -97,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TMDILabel reopened(host, dialogs);
     try {
         reopened.ReadLabel(saved);
+        reopened.ApplyPrinterSetup();
     } catch (const Exception& e) {
         fuzz::fail("a saved label reopens", e.className() + QStringLiteral(": ") + e.message() + QLatin1Char('\n')
                                                 + QString::fromUtf8(saved));
