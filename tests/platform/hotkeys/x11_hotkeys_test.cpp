@@ -6,6 +6,8 @@
 #include "platform/desktop/hotkey_service.h"
 #include "platform/keys.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -147,7 +149,16 @@ TEST_F(X11HotKeysTest, ACombinationAnotherProgramHoldsIsRefusedWhole)
 
     // Once the other program lets go, the combination is ours.
     other.reset();
-    ASSERT_TRUE(service->RegisterHotKey(7, MOD_CONTROL, VK_F10));
+    // The server drops the other program's grab once it has seen that
+    // program go, which may come after our request on a busy machine; a
+    // refused request leaves nothing behind, so asking again is safe.
+    QDeadlineTimer deadline(10000);
+    bool registered = service->RegisterHotKey(7, MOD_CONTROL, VK_F10);
+    while (!registered && !deadline.hasExpired()) {
+        QThread::msleep(20);
+        registered = service->RegisterHotKey(7, MOD_CONTROL, VK_F10);
+    }
+    ASSERT_TRUE(registered);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F10")});
     EXPECT_EQ(waitForPresses(1), (std::vector<Press>{{7, MOD_CONTROL, VK_F10}}));
 }
