@@ -159,7 +159,7 @@ public:
         type(QStringLiteral("notes"));
         return activeName() == QLatin1String("Clinical System");
     }
-    bool waitActive(const QString& title) const
+    bool waitActive(const QString& title)
     {
         if (waitUntil([&] { return activeName() == title; }))
             return true;
@@ -172,8 +172,8 @@ public:
         for (const QString& id : ids)
             names.append(run({QStringLiteral("getwindowname"), id}));
         ADD_FAILURE() << "shown: " << qPrintable(names.join(QStringLiteral(" | ")));
-        const_cast<Desk*>(this)->command(QStringLiteral("quit"));
-        const_cast<Desk*>(this)->readUntil(QStringLiteral("never"), 5000);
+        ADD_FAILURE() << "the program said:\n" << qPrintable(output_.join(QLatin1Char('\n')))
+                      << host_.readAllStandardOutput().constData() << host_.readAllStandardError().constData();
         return false;
     }
     void keys(const QStringList& keys) const
