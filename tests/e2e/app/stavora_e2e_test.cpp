@@ -120,6 +120,7 @@ TEST_F(StavoraProgram, StartsLogsInPrintsFromTheTrayAndReopensItsLabels)
     desktop->shot(splash, QStringLiteral("splash"));
     const QString login = desktop->waitWindow(QStringLiteral("^Login$"));
     ASSERT_FALSE(login.isEmpty()) << first->output().toStdString();
+    EXPECT_TRUE(waitForSplashToGo(*desktop)); // it stays above everything until then
     desktop->shot(login, QStringLiteral("login"));
     desktop->activate(login);
     // From the PCS page's IP address: two fields on to the user name.
