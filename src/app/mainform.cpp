@@ -406,8 +406,14 @@ void TMainForm::OpenFromCommandLine(const QStringList& arguments)
     case CommandLineDocument::Reopen:
         try {
             ReopenLabels();
+        } catch (const std::exception& error) {
+            // What opened stays open and the rest of the list is left; the
+            // user learns why the document did not come back.
+            try {
+                services_.errors.ReportException(error);
+            } catch (...) {
+            }
         } catch (...) {
-            // What opened stays open; the rest of the list is left.
         }
         break;
     }

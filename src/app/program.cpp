@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -27,6 +28,14 @@ QString programFolder()
 {
     const QString dir = QDir(QCoreApplication::applicationDirPath()).absolutePath();
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+// The program folder is the installation: settings, logs and set-ups live
+// there. One that cannot be written is said once, plainly, at start.
+bool folderWritable(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral(".stavora-write-test-XXXXXX"));
+    return probe.open();
 }
 
 void runIdle()
@@ -79,6 +88,15 @@ int RunStavora(StavoraApplication& app)
     }
     auto main = std::make_unique<TMainForm>(services);
     runIdle();
+    const bool writable = folderWritable(progDir);
+    if (!writable) {
+        messages.ShowErrorBox(services.errors.applicationTitle(),
+                              QStringLiteral("The program folder %1 cannot be written. Stavora keeps working, but "
+                                             "its event log, settings, login details and printer set-ups are not "
+                                             "saved.")
+                                  .arg(QDir::toNativeSeparators(progDir)));
+        main->SetLogFailureReported();
+    }
     messages.setParent(main.get());
     printUi.setMainWindow(main.get());
     QObject::connect(&instance, &SingleInstance::comeToFront, main.get(), &TMainForm::ComeToFront);
@@ -106,6 +124,10 @@ int RunStavora(StavoraApplication& app)
                      [&] { loginDialog.LoginDetails(); });
     try {
         services.settings.LoadSettings();
+    } catch (const EIniFileException& error) {
+        // The folder has been reported already; the same cause needs no second box.
+        if (writable)
+            services.errors.HandleApplicationException(error);
     } catch (const std::exception& error) {
         services.errors.HandleApplicationException(error);
     }
