@@ -150,8 +150,18 @@ TMDILabel* TMainForm::OpenDocument(const QString& fileName, int kind)
     if (QFileInfo(fileName).isFile()) {
         document->SetFileName(fileName);
         if (kind == 0) {
+            // The design surface rests while the file is read into it.
+            if (FormDesigner* designer = document->Designer())
+                designer->SetActive(false);
+            struct DesignerOn {
+                TMDILabel* document;
+                ~DesignerOn()
+                {
+                    if (FormDesigner* designer = document->Designer())
+                        designer->SetActive(true);
+                }
+            } designerOn{document};
             document->LoadFromFile(fileName);
-            window->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
             document->ApplyPrinterSetup();
         } else {
             static_cast<TMDIJob*>(document)->LoadJobFile(fileName);

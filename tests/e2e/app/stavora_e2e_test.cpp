@@ -75,7 +75,7 @@ void printFromTray(const Desktop& desktop, int entry)
     for (int i = 0; i < entry; ++i)
         keys << QStringLiteral("Down");
     keys << QStringLiteral("Return");
-    QTest::qWait(700); // the menu has no window of its own to wait for
+    ASSERT_FALSE(desktop.waitWindows(QStringLiteral("^Stavora tray menu$")).isEmpty()) << "the tray menu did not open";
     desktop.keys(keys);
     desktop.xdo({QStringLiteral("mouseup"), QStringLiteral("3")});
 }
