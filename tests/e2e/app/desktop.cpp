@@ -87,7 +87,7 @@ QRect Desktop::geometry(const QString& window) const
 QString Desktop::waitWindow(const QString& pattern, int minWidth, int timeoutMs) const
 {
     QString found;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (const QString& w : waitWindows(pattern, 2000))
                 if (geometry(w).width() >= minWidth) {

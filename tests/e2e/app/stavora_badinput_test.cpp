@@ -71,7 +71,7 @@ TEST_F(StavoraBadInput, NoBridgeAndBadDocumentsStillGiveAWorkingWindow)
     // The class is not registered: the box comes before the main window.
     const QString box = desktop->waitWindow(QStringLiteral("^(Stavora|stavora)$"), 100);
     ASSERT_FALSE(box.isEmpty()) << program.output().toStdString();
-    QTest::qWaitFor([&] { return !desktop->isVisible(QStringLiteral("^Stavora is starting$")); }, 30000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop->isVisible(QStringLiteral("^Stavora is starting$")); }, 30000));
     desktop->shot(box, QStringLiteral("no-bridge-error"));
     desktop->activate(box);
     desktop->keys({QStringLiteral("Return")});
@@ -145,7 +145,7 @@ TEST_F(StavoraBadInput, AFolderTheUserCannotWriteIsSaidOnce)
     // One box about the folder; the login dialog and the main window follow.
     QStringList boxes;
     QString main;
-    QTest::qWaitFor(
+    const bool settled = QTest::qWaitFor(
         [&] {
             main = desktop->waitWindow(QStringLiteral("^Stavora Designer$"), 100, 2000);
             if (!main.isEmpty() && !desktop->isVisible(QStringLiteral("^(Stavora|Login)$")))
@@ -164,7 +164,7 @@ TEST_F(StavoraBadInput, AFolderTheUserCannotWriteIsSaidOnce)
             return false;
         },
         120000);
-    ASSERT_FALSE(main.isEmpty()) << program.readAll().constData();
+    ASSERT_TRUE(settled && !main.isEmpty()) << program.readAll().constData();
     EXPECT_EQ(boxes.size(), 1) << "the folder must be reported once";
     EXPECT_EQ(logBefore, QStringLiteral("no"));
     desktop->activate(main);
