@@ -60,6 +60,10 @@ int RunStavora(StavoraApplication& app)
     SimplePrintUi printUi;
     services.setUi(&messages, &messages, &printUi);
     app.setErrorReporter(&services.errors);
+    // The program lives in the tray: closing the last visible window (the
+    // splash, an information window while the main window is in the tray)
+    // must not end it. It ends when the main window's close goes through.
+    app.setQuitOnLastWindowClosed(false);
 
     // 1. The splash window binds the clinical interface.
     QPointer<Tsplashform> splash = new Tsplashform;

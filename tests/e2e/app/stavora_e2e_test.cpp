@@ -217,3 +217,46 @@ TEST_F(StavoraProgram, StartsLogsInPrintsFromTheTrayAndReopensItsLabels)
     ASSERT_TRUE(again.waitForEnd());
     EXPECT_EQ(again.exitCode(), 0);
 }
+
+TEST_F(StavoraProgram, StartsInTheTrayAndStaysUntilCalledBack)
+{
+    StavoraFolder folder;
+    folder.registerDemoBridge();
+    // A login is stored, and the program starts minimised to the tray.
+    folder.dir.writeFile(QStringLiteral("Stavora.ini"), "[Defaults]\r\nstartminimised=1\r\n");
+    StavoraProcess program(*desktop, folder, {});
+    const QString login = desktop->waitWindow(QStringLiteral("^Login$"));
+    ASSERT_FALSE(login.isEmpty()) << program.output().toStdString();
+    desktop->activate(login);
+    desktop->keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
+    desktop->xdo({QStringLiteral("type"), QStringLiteral("demo")});
+    desktop->keys({QStringLiteral("Tab")});
+    desktop->xdo({QStringLiteral("type"), QStringLiteral("secret")});
+    desktop->keys({QStringLiteral("Return")});
+
+    // The splash goes; the program stays in the tray without a window.
+    ASSERT_TRUE(waitForSplashToGo(*desktop));
+    ASSERT_TRUE(waitForLog(folder, QStringLiteral("Loading labels")));
+    EXPECT_TRUE(program.running()) << program.output().toStdString();
+    EXPECT_FALSE(desktop->isVisible(QStringLiteral("^Stavora Designer$")));
+
+    // A click on the tray icon brings the main window.
+    QString icon;
+    const QString found = desktop->xdo({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("^stavora$")});
+    for (const QString& w : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRect r = desktop->geometry(w);
+        if (r.width() >= 8 && r.width() < 64 && r.y() > 900)
+            icon = w;
+    }
+    ASSERT_FALSE(icon.isEmpty());
+    const QRect r = desktop->geometry(icon);
+    desktop->xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(r.center().x()),
+                  QString::number(r.center().y())});
+    desktop->xdo({QStringLiteral("click"), QStringLiteral("1")});
+    const QString main = desktop->waitWindow(QStringLiteral("^Stavora Designer$"));
+    ASSERT_FALSE(main.isEmpty()) << program.output().toStdString();
+    desktop->activate(main);
+    desktop->keys({QStringLiteral("alt+f"), QStringLiteral("x")});
+    ASSERT_TRUE(program.waitForEnd());
+    EXPECT_EQ(program.exitCode(), 0);
+}
