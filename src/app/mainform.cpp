@@ -58,10 +58,12 @@ void DocumentSubWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!document_->FormCloseQuery()) {
-        event->ignore();
+    // A save that fails on the way out keeps the window, and the error goes on
+    // to the handler: a document is never closed unsaved by an error.
+    event->ignore();
+    if (!document_->FormCloseQuery())
         return;
-    }
+    event->accept();
     closing_ = true;
     QMdiSubWindow::closeEvent(event);
 }
@@ -522,11 +524,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // Each document answers first; one that refuses, or fails to save, keeps
+    // the program open.
+    event->ignore();
     for (DocumentSubWindow* w : Children())
-        if (!w->document().FormCloseQuery()) {
-            event->ignore();
+        if (!w->document().FormCloseQuery())
             return;
-        }
     try {
         SaveOpenLabels();
     } catch (...) {

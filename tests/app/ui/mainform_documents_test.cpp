@@ -3,11 +3,13 @@
 // between runs.
 #include "mainform_fixture.h"
 
+#include "app/application.h"
 #include "app/documentviews.h"
 #include "label/jobs/mdijob.h"
 #include "platform/registry/registry.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QMenu>
 
 TEST_F(MainFormTest, NewWindowsAreNamedAfterTheCountAndStepDownAndRight)
@@ -258,4 +260,24 @@ TEST_F(MainFormTest, ReadOnlyViewsShowTheLabelAndTheJobList)
     auto* jobView = dynamic_cast<ReadOnlyJobView*>(windows[1]->widget());
     ASSERT_NE(jobView, nullptr);
     EXPECT_EQ(jobView->ShownLines(), (QStringList{label, label}));
+}
+
+TEST_F(MainFormTest, ASaveThatFailsOnTheWayOutKeepsTheWindowAndTheProgram)
+{
+    main->OpenDocument(labelFile(QStringLiteral("kept.lbl")), 0);
+    TMDILabel* d = main->Documents().first();
+    d->SetFileName(dir.filePath(QStringLiteral("no-such-folder/kept.lbl")));
+    d->MarkModified(true);
+    const QList<QWidget*> targets{main->Children().first(), main.get()};
+    for (QWidget* target : targets) {
+        dialogs.questions = {MainDialogs::Answer::Yes};
+        QCloseEvent close;
+        EXPECT_FALSE(DeliverGuarded(&services.errors, [&] { return QCoreApplication::sendEvent(target, &close); }));
+        EXPECT_FALSE(close.isAccepted()) << target->objectName().toStdString();
+        settle();
+        EXPECT_EQ(main->Documents().size(), 1);
+        EXPECT_TRUE(d->Modified());
+    }
+    EXPECT_EQ(messages.shown.size(), 2); // each failure reached the user
+    EXPECT_FALSE(logLines().contains(QStringLiteral("Closing gracefully")));
 }
