@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -170,6 +171,10 @@ TMDILabel* TMainForm::OpenDocument(const QString& fileName, int kind)
         }
         document->MarkModified(false);
     }
+    // A label window is as large as its label and no larger: it follows the
+    // view's size and cannot be stretched by hand.
+    if (kind == 0 && window->layout())
+        window->layout()->setSizeConstraint(QLayout::SetFixedSize);
     window->adjustSize();
     window->show();
     positionNew(window, int(Children().size()));

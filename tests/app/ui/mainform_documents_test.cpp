@@ -249,6 +249,9 @@ TEST_F(MainFormTest, ReadOnlyViewsShowTheLabelAndTheJobList)
     const QList<DocumentSubWindow*> windows = main->Children();
     auto* labelView = dynamic_cast<ReadOnlyLabelView*>(windows[0]->widget());
     ASSERT_NE(labelView, nullptr);
+    // The label window cannot be stretched beyond its label.
+    EXPECT_EQ(windows[0]->minimumSize(), windows[0]->maximumSize());
+    EXPECT_EQ(labelView->size(), QSize(windows[0]->document().ClientWidth(), windows[0]->document().ClientHeight()));
     const QImage image = labelView->Render();
     EXPECT_EQ(image.size(), QSize(windows[0]->document().ClientWidth(), windows[0]->document().ClientHeight()));
     // Text was drawn: some pixel is not the background.
