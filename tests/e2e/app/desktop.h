@@ -63,6 +63,7 @@ public:
     bool waitForEnd(int timeoutMs = 60000);
     int exitCode() const;
     bool running() const { return process_.state() != QProcess::NotRunning; }
+    qint64 pid() const { return process_.processId(); }
     QString output();
 
 private:

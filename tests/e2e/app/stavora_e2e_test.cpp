@@ -9,6 +9,7 @@
 #include "qstring_printer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -239,6 +240,12 @@ TEST_F(StavoraProgram, StartsInTheTrayAndStaysUntilCalledBack)
     ASSERT_TRUE(waitForLog(folder, QStringLiteral("Loading labels")));
     EXPECT_TRUE(program.running()) << program.output().toStdString();
     EXPECT_FALSE(desktop->isVisible(QStringLiteral("^Stavora Designer$")));
+    // It gives way to the clinical system: the lowest scheduling priority.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(program.pid()));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    ASSERT_GT(fields.size(), 16);
+    EXPECT_EQ(fields[16].toInt(), 19) << "nice value"; // field 19 of the line, counted after the name
 
     // A click on the tray icon brings the main window.
     QString icon;
