@@ -210,6 +210,19 @@ TEST_F(StavoraProgram, StartsLogsInPrintsFromTheTrayAndReopensItsLabels)
     const QString information = desktop->waitWindow(QStringLiteral("^Information$"));
     ASSERT_FALSE(information.isEmpty()) << folder.log().join('\n').toStdString();
     desktop->shot(information, QStringLiteral("information"));
+    // Above every other program's windows, and owned by none of ours.
+    EXPECT_TRUE(desktop->display.run(QStringLiteral("xprop"), {QStringLiteral("-id"), information,
+                                                               QStringLiteral("_NET_WM_STATE")})
+                    .contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    // Its owner is the desktop: transient for the root window when it names one.
+    const QString owner = desktop->display.run(QStringLiteral("xprop"), {QStringLiteral("-id"), information,
+                                                                         QStringLiteral("WM_TRANSIENT_FOR")});
+    if (owner.contains(QStringLiteral("window id"))) {
+        const QString rootInfo = desktop->display.run(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+        const QString root = rootInfo.section(QStringLiteral("Window id: "), 1).section(QLatin1Char(' '), 0, 0);
+        EXPECT_FALSE(root.isEmpty());
+        EXPECT_TRUE(owner.endsWith(root)) << owner.toStdString() << " / root " << root.toStdString();
+    }
     desktop->activate(information);
     desktop->keys({QStringLiteral("Return")});
     EXPECT_TRUE(waitForLog(folder, QStringLiteral("Finished printing label"))) << folder.log().join('\n').toStdString();
