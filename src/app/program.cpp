@@ -100,6 +100,7 @@ int RunStavora(StavoraApplication& app)
                                              "saved.")
                                   .arg(QDir::toNativeSeparators(progDir)));
         main->SetLogFailureReported();
+        services.setLogUnwritable(true);
     }
     messages.setParent(main.get());
     printUi.setMainWindow(main.get());

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -129,8 +130,15 @@ TEST_F(StavoraBadInput, AFolderTheUserCannotWriteIsSaidOnce)
                                                                    : QFile::Permissions()));
     const QString logBefore = QString::fromLatin1(QFile(folder.dir.filePath(QStringLiteral("Eventlog.ELG"))).exists() ? "yes" : "no");
 
+    // Labels still print, into a folder the user may write.
+    QTemporaryDir pdf;
+    ASSERT_TRUE(pdf.isValid());
+    QFile::setPermissions(pdf.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                          | QFile::ExeOther);
     QProcess program;
     QProcessEnvironment env = folder.environment(*desktop);
+    env.insert(QStringLiteral("STAVORA_PDF_FOLDER"), pdf.path());
     env.insert(QStringLiteral("STAVORA_RUNTIME_DIR"), QDir::tempPath());
     env.insert(QStringLiteral("STAVORA_REGISTRY"), QDir::tempPath() + QStringLiteral("/nobody-registry-")
                                                        + QString::number(QCoreApplication::applicationPid()));
@@ -139,7 +147,8 @@ TEST_F(StavoraBadInput, AFolderTheUserCannotWriteIsSaidOnce)
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                               QStringLiteral("--clear-groups"),
-                                              folder.dir.filePath(QStringLiteral("stavora"))});
+                                              folder.dir.filePath(QStringLiteral("stavora")),
+                                              folder.dir.filePath(QStringLiteral("Sample.lbl"))});
     ASSERT_TRUE(program.waitForStarted(30000));
 
     // One box about the folder; the login dialog and the main window follow.
@@ -153,12 +162,22 @@ TEST_F(StavoraBadInput, AFolderTheUserCannotWriteIsSaidOnce)
             for (const QString& w : desktop->waitWindows(QStringLiteral("^(Stavora|Login)$"), 2000)) {
                 if (desktop->geometry(w).width() < 100)
                     continue;
-                if (desktop->xdo({QStringLiteral("getwindowname"), w}) == QLatin1String("Stavora") && !boxes.contains(w)) {
+                const QString name = desktop->xdo({QStringLiteral("getwindowname"), w});
+                desktop->activate(w);
+                if (name == QLatin1String("Login")) {
+                    // Signed in without keeping the details: nothing to write.
+                    desktop->keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
+                    desktop->xdo({QStringLiteral("type"), QStringLiteral("demo")});
+                    desktop->keys({QStringLiteral("Tab")});
+                    desktop->xdo({QStringLiteral("type"), QStringLiteral("secret")});
+                    desktop->keys({QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Return")});
+                    continue;
+                }
+                if (!boxes.contains(w)) {
                     boxes << w;
                     desktop->shot(w, boxes.size() == 1 ? QStringLiteral("folder-not-writable")
                                                        : QStringLiteral("folder-not-writable-%1").arg(boxes.size()));
                 }
-                desktop->activate(w);
                 desktop->keys({QStringLiteral("Escape")});
             }
             return false;
@@ -167,6 +186,21 @@ TEST_F(StavoraBadInput, AFolderTheUserCannotWriteIsSaidOnce)
     ASSERT_TRUE(settled && !main.isEmpty()) << program.readAll().constData();
     EXPECT_EQ(boxes.size(), 1) << "the folder must be reported once";
     EXPECT_EQ(logBefore, QStringLiteral("no"));
+
+    // File, Print: the label prints with the patient although nothing can be logged.
+    desktop->activate(main);
+    desktop->keys({QStringLiteral("alt+f"), QStringLiteral("p")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QDir(pdf.path()).entryList({QStringLiteral("*.pdf")}).isEmpty(); },
+                                60000))
+        << program.readAll().constData();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QDir(pdf.path()).filePath(QDir(pdf.path()).entryList({QStringLiteral("*.pdf")}).first()),
+                QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_TRUE(text.readAllStandardOutput().contains("Name: Smith, Jane"));
+    EXPECT_TRUE(boxes.size() == 1 && !desktop->isVisible(QStringLiteral("^Stavora$")))
+        << "printing brought up another box";
     desktop->activate(main);
     desktop->keys({QStringLiteral("alt+f"), QStringLiteral("x")});
     ASSERT_TRUE(program.waitForFinished(60000));
