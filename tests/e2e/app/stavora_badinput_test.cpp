@@ -132,6 +132,7 @@ TEST_F(StavoraBadInput, AFolderTheUserCannotWriteIsSaidOnce)
 
     // Labels still print, into a folder the user may write.
     QTemporaryDir pdf;
+    pdf.setAutoRemove(true);
     ASSERT_TRUE(pdf.isValid());
     QFile::setPermissions(pdf.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                           | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
@@ -139,10 +140,10 @@ TEST_F(StavoraBadInput, AFolderTheUserCannotWriteIsSaidOnce)
     QProcess program;
     QProcessEnvironment env = folder.environment(*desktop);
     env.insert(QStringLiteral("STAVORA_PDF_FOLDER"), pdf.path());
-    env.insert(QStringLiteral("STAVORA_RUNTIME_DIR"), QDir::tempPath());
-    env.insert(QStringLiteral("STAVORA_REGISTRY"), QDir::tempPath() + QStringLiteral("/nobody-registry-")
-                                                       + QString::number(QCoreApplication::applicationPid()));
-    env.insert(QStringLiteral("HOME"), QDir::tempPath());
+    // The user's own places (lock, registry, home) in a folder of this test's.
+    env.insert(QStringLiteral("STAVORA_RUNTIME_DIR"), pdf.path());
+    env.insert(QStringLiteral("STAVORA_REGISTRY"), pdf.filePath(QStringLiteral("nobody-registry.ini")));
+    env.insert(QStringLiteral("HOME"), pdf.path());
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
