@@ -13,6 +13,16 @@ AppServices::AppServices(const AppServicesOptions& options)
       fields(fieldHost)
 {
     session.setSettings(&settings);
+    printHost.setLogWriter([this](const QString& line) { writeLog(line); });
+    fieldHost.setLogWriter([this](const QString& line) { writeLog(line); });
+}
+
+void AppServices::writeLog(const QString& line)
+{
+    if (logUnwritable_)
+        logQuietly(line);
+    else
+        log.Write(line);
 }
 
 AppServices::~AppServices() = default;

@@ -56,9 +56,16 @@ public:
 
     // Logs a line; a log that cannot be written loses the line and nothing else.
     void logQuietly(const QString& line) noexcept;
+    // The program folder cannot be written and the user has been told: the
+    // printing road's log lines are then lost quietly instead of ending each print.
+    void setLogUnwritable(bool on) { logUnwritable_ = on; }
+    bool logUnwritable() const { return logUnwritable_; }
 
 private:
+    void writeLog(const QString& line);
+
     std::unique_ptr<LabelPrinting> printing_;
+    bool logUnwritable_ = false;
 };
 
 // The printers the program offers: the desktop's queues and the built-in PDF

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -58,10 +59,12 @@ void DocumentSubWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!document_->FormCloseQuery()) {
-        event->ignore();
+    // A save that fails on the way out keeps the window, and the error goes on
+    // to the handler: a document is never closed unsaved by an error.
+    event->ignore();
+    if (!document_->FormCloseQuery())
         return;
-    }
+    event->accept();
     closing_ = true;
     QMdiSubWindow::closeEvent(event);
 }
@@ -150,14 +153,28 @@ TMDILabel* TMainForm::OpenDocument(const QString& fileName, int kind)
     if (QFileInfo(fileName).isFile()) {
         document->SetFileName(fileName);
         if (kind == 0) {
+            // The design surface rests while the file is read into it.
+            if (FormDesigner* designer = document->Designer())
+                designer->SetActive(false);
+            struct DesignerOn {
+                TMDILabel* document;
+                ~DesignerOn()
+                {
+                    if (FormDesigner* designer = document->Designer())
+                        designer->SetActive(true);
+                }
+            } designerOn{document};
             document->LoadFromFile(fileName);
-            window->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
             document->ApplyPrinterSetup();
         } else {
             static_cast<TMDIJob*>(document)->LoadJobFile(fileName);
         }
         document->MarkModified(false);
     }
+    // A label window is as large as its label and no larger: it follows the
+    // view's size and cannot be stretched by hand.
+    if (kind == 0 && window->layout())
+        window->layout()->setSizeConstraint(QLayout::SetFixedSize);
     window->adjustSize();
     window->show();
     positionNew(window, int(Children().size()));
@@ -406,8 +423,14 @@ void TMainForm::OpenFromCommandLine(const QStringList& arguments)
     case CommandLineDocument::Reopen:
         try {
             ReopenLabels();
+        } catch (const std::exception& error) {
+            // What opened stays open and the rest of the list is left; the
+            // user learns why the document did not come back.
+            try {
+                services_.errors.ReportException(error);
+            } catch (...) {
+            }
         } catch (...) {
-            // What opened stays open; the rest of the list is left.
         }
         break;
     }
@@ -506,11 +529,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // Each document answers first; one that refuses, or fails to save, keeps
+    // the program open.
+    event->ignore();
     for (DocumentSubWindow* w : Children())
-        if (!w->document().FormCloseQuery()) {
-            event->ignore();
+        if (!w->document().FormCloseQuery())
             return;
-        }
     try {
         SaveOpenLabels();
     } catch (...) {

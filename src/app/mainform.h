@@ -181,6 +181,9 @@ public:
     // Runs a step that writes the event log: a log that cannot be written is
     // reported once and then passed over, so the program keeps working.
     void WithLog(const std::function<void()>& step);
+    // The program folder was found unwritable and the user told so: log
+    // failures pass quietly from now on.
+    void SetLogFailureReported() { logFailureReported_ = true; }
 
 signals:
     // Emitted at every activation after the login and the version lines.

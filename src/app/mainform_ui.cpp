@@ -327,6 +327,7 @@ void TMainForm::buildTray()
     tray_->setToolTip(QStringLiteral("Stavora"));
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName(QStringLiteral("TrayMenu"));
+    trayMenu_->setWindowTitle(QStringLiteral("Stavora tray menu")); // never shown; lets tools find the menu
     trayPrint_ = trayMenu_->addMenu(QStringLiteral("Print"));
     trayPrint_->setObjectName(QStringLiteral("TrayPrint"));
     trayMenu_->addAction(QStringLiteral("Show Label editor"), this, &TMainForm::RestoreFromTray);

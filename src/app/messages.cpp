@@ -17,8 +17,11 @@ TFormontopfrm::TFormontopfrm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Formontopfrm"));
     setWindowTitle(QStringLiteral("Information"));
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    // A plain top-level window, not a dialog: a dialog is made transient for
+    // one of the program's own windows, and this one belongs to the desktop.
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(this);

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -31,6 +32,14 @@ QString programFolder()
 {
     const QString dir = QDir(QCoreApplication::applicationDirPath()).absolutePath();
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+// The program folder is the installation: settings, logs and set-ups live
+// there. One that cannot be written is said once, plainly, at start.
+bool folderWritable(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral(".stavora-write-test-XXXXXX"));
+    return probe.open();
 }
 
 void runIdle()
@@ -55,6 +64,10 @@ int RunStavora(StavoraApplication& app)
     WidgetPrintUi printUi;
     services.setUi(&messages, &messages, &printUi);
     app.setErrorReporter(&services.errors);
+    // The program lives in the tray: closing the last visible window (the
+    // splash, an information window while the main window is in the tray)
+    // must not end it. It ends when the main window's close goes through.
+    app.setQuitOnLastWindowClosed(false);
 
     // 1. The splash window binds the clinical interface.
     QPointer<Tsplashform> splash = new Tsplashform;
@@ -85,6 +98,16 @@ int RunStavora(StavoraApplication& app)
     auto main = std::make_unique<TMainForm>(services);
     LabelDesigner::Install(*main, services);
     runIdle();
+    const bool writable = folderWritable(progDir);
+    if (!writable) {
+        messages.ShowErrorBox(services.errors.applicationTitle(),
+                              QStringLiteral("The program folder %1 cannot be written. Stavora keeps working, but "
+                                             "its event log, settings, login details and printer set-ups are not "
+                                             "saved.")
+                                  .arg(QDir::toNativeSeparators(progDir)));
+        main->SetLogFailureReported();
+        services.setLogUnwritable(true);
+    }
     messages.setParent(main.get());
     printUi.SetMainWindow(main.get());
     QObject::connect(&instance, &SingleInstance::comeToFront, main.get(), &TMainForm::ComeToFront);
@@ -112,6 +135,10 @@ int RunStavora(StavoraApplication& app)
                      [&] { loginDialog.LoginDetails(); });
     try {
         services.settings.LoadSettings();
+    } catch (const EIniFileException& error) {
+        // The folder has been reported already; the same cause needs no second box.
+        if (writable)
+            services.errors.HandleApplicationException(error);
     } catch (const std::exception& error) {
         services.errors.HandleApplicationException(error);
     }

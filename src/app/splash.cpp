@@ -17,7 +17,8 @@ Tsplashform::Tsplashform(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("splashform"));
-    setWindowTitle(QStringLiteral("Stavora"));
+    // It has no caption; the name tells it apart from the program's boxes.
+    setWindowTitle(QStringLiteral("Stavora is starting"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(460, 300);
     auto* layout = new QVBoxLayout(this);

@@ -14,7 +14,10 @@ ShellPrintHost::ShellPrintHost(ClinicalSession& session, Settings& settings, Err
 
 void ShellPrintHost::EventLog(const QString& line)
 {
-    log_.Write(line);
+    if (writer_)
+        writer_(line);
+    else
+        log_.Write(line);
 }
 
 bool ShellPrintHost::EnsureClinicalLogin(bool showErrors)
@@ -153,5 +156,8 @@ QString ShellFieldHost::WindowsUserName()
 
 void ShellFieldHost::EventLog(const QString& message)
 {
-    log_.Write(message);
+    if (writer_)
+        writer_(message);
+    else
+        log_.Write(message);
 }

@@ -7,6 +7,8 @@
 #include "label/fieldhost.h"
 #include "label/printing/printhost.h"
 
+#include <functional>
+
 class ClinicalSession;
 class IDTUI;
 class ErrorReporter;
@@ -14,9 +16,13 @@ class EventLog;
 class PrintState;
 class Settings;
 
+// How a host writes its event-log lines; empty: straight to the log.
+using LogWriter = std::function<void(const QString& line)>;
+
 class ShellPrintHost : public PrintHost {
 public:
     ShellPrintHost(ClinicalSession& session, Settings& settings, ErrorReporter& errors, ::EventLog& log);
+    void setLogWriter(LogWriter writer) { writer_ = std::move(writer); }
 
     void EventLog(const QString& line) override;
 
@@ -43,11 +49,13 @@ private:
     Settings& settings_;
     ErrorReporter& errors_;
     ::EventLog& log_;
+    LogWriter writer_;
 };
 
 class ShellFieldHost : public FieldHost {
 public:
     ShellFieldHost(PrintState& state, Settings& settings, ClinicalSession& session, ::EventLog& log);
+    void setLogWriter(LogWriter writer) { writer_ = std::move(writer); }
 
     TPatient& patient() override;
     TAppointments& appointments() override;
@@ -66,4 +74,5 @@ private:
     Settings& settings_;
     ClinicalSession& session_;
     ::EventLog& log_;
+    LogWriter writer_;
 };

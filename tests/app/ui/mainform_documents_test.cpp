@@ -3,11 +3,13 @@
 // between runs.
 #include "mainform_fixture.h"
 
+#include "app/application.h"
 #include "app/documentviews.h"
 #include "label/jobs/mdijob.h"
 #include "platform/registry/registry.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QListWidget>
 #include <QToolBar>
 #include <QMenu>
@@ -249,6 +251,9 @@ TEST_F(MainFormTest, ReadOnlyViewsShowTheLabelAndTheJobList)
     const QList<DocumentSubWindow*> windows = main->Children();
     auto* labelView = dynamic_cast<ReadOnlyLabelView*>(windows[0]->widget());
     ASSERT_NE(labelView, nullptr);
+    // The label window cannot be stretched beyond its label.
+    EXPECT_EQ(windows[0]->minimumSize(), windows[0]->maximumSize());
+    EXPECT_EQ(labelView->size(), QSize(windows[0]->document().ClientWidth(), windows[0]->document().ClientHeight()));
     const QImage image = labelView->Render();
     EXPECT_EQ(image.size(), QSize(windows[0]->document().ClientWidth(), windows[0]->document().ClientHeight()));
     // Text was drawn: some pixel is not the background.
@@ -268,4 +273,24 @@ TEST_F(MainFormTest, ReadOnlyViewsShowTheLabelAndTheJobList)
     EXPECT_EQ(tools.mid(tools.size() - 3), (QList<QAction*>{main->Action(QStringLiteral("FileSave1")),
                                                            main->Action(QStringLiteral("FileSaveAs1")),
                                                            main->Action(QStringLiteral("edHotkey"))}));
+}
+
+TEST_F(MainFormTest, ASaveThatFailsOnTheWayOutKeepsTheWindowAndTheProgram)
+{
+    main->OpenDocument(labelFile(QStringLiteral("kept.lbl")), 0);
+    TMDILabel* d = main->Documents().first();
+    d->SetFileName(dir.filePath(QStringLiteral("no-such-folder/kept.lbl")));
+    d->MarkModified(true);
+    const QList<QWidget*> targets{main->Children().first(), main.get()};
+    for (QWidget* target : targets) {
+        dialogs.questions = {MainDialogs::Answer::Yes};
+        QCloseEvent close;
+        EXPECT_FALSE(DeliverGuarded(&services.errors, [&] { return QCoreApplication::sendEvent(target, &close); }));
+        EXPECT_FALSE(close.isAccepted()) << target->objectName().toStdString();
+        settle();
+        EXPECT_EQ(main->Documents().size(), 1);
+        EXPECT_TRUE(d->Modified());
+    }
+    EXPECT_EQ(messages.shown.size(), 2); // each failure reached the user
+    EXPECT_FALSE(logLines().contains(QStringLiteral("Closing gracefully")));
 }

@@ -4,6 +4,7 @@
 #include "app/core/errors.h"
 #include "app/core/eventlog.h"
 #include "app/messages.h"
+#include "app/singleinstance.h"
 #include "app/splash.h"
 #include "mainform_fixture.h"
 
@@ -83,4 +84,31 @@ TEST(MessageWindows, AboutBoxAndSplashTexts)
     splash->show();
     // It goes by itself after five seconds.
     EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 15000));
+}
+
+TEST(SingleInstanceGuard, TheSecondCopyFindsTheFirstAndCallsItToTheFront)
+{
+    TempProgDir dir;
+    SingleInstance first(QStringLiteral("Stavora"), dir.path());
+    ASSERT_TRUE(first.Claim());
+    int calls = 0;
+    QObject::connect(&first, &SingleInstance::comeToFront, [&] { ++calls; });
+
+    SingleInstance second(QStringLiteral("Stavora"), dir.path());
+    EXPECT_FALSE(second.Claim());
+    EXPECT_TRUE(second.AskFirstToFront());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 10000));
+
+    // Another title is another program.
+    SingleInstance other(QStringLiteral("Emulator"), dir.path());
+    EXPECT_TRUE(other.Claim());
+}
+
+TEST(SingleInstanceGuard, ALockLeftByACopyThatDiedIsTakenOver)
+{
+    TempProgDir dir;
+    SingleInstance probe(QStringLiteral("Stavora"), dir.path());
+    // A lock file naming a process that no longer runs.
+    dir.writeFile(QFileInfo(probe.LockFileName()).fileName(), "999999\nstavora\n\n");
+    EXPECT_TRUE(probe.Claim());
 }

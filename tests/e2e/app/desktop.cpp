@@ -1,0 +1,210 @@
+#include "desktop.h"
+
+#include "app/core/eventlog.h"
+#include "com_test_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString testBin(const QString& name)
+{
+    return qEnvironmentVariable("STAVORA_TEST_BIN_DIR") + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+bool Desktop::start()
+{
+    if (!display.start(1280, 1024))
+        return false;
+    wm_.setProcessEnvironment(display.environment());
+    wm_.start(QStringLiteral("icewm"), {});
+    if (!wm_.waitForStarted(10000))
+        return false;
+    // The tray is there once icewm's SystemTray window is.
+    int code = -1;
+    xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), QStringLiteral("^SystemTray$")},
+        &code, 60000);
+    return code == 0;
+}
+
+Desktop::~Desktop()
+{
+    if (wm_.state() != QProcess::NotRunning) {
+        wm_.terminate();
+        if (!wm_.waitForFinished(5000)) {
+            wm_.kill();
+            wm_.waitForFinished(5000);
+        }
+    }
+    display.stop();
+}
+
+QString Desktop::xdo(const QStringList& args, int* code, int timeoutMs) const
+{
+    return display.run(QStringLiteral("xdotool"), args, code, timeoutMs);
+}
+
+QStringList Desktop::waitWindows(const QString& pattern, int timeoutMs) const
+{
+    const QString out = xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"), pattern},
+                            nullptr, timeoutMs);
+    return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool Desktop::isVisible(const QString& pattern) const
+{
+    int code = -1;
+    xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}, &code);
+    return code == 0;
+}
+
+QRect Desktop::geometry(const QString& window) const
+{
+    const QString out = xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    QRect r;
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (line.startsWith(QLatin1String("X=")))
+            r.moveLeft(value.toInt());
+        else if (line.startsWith(QLatin1String("Y=")))
+            r.moveTop(value.toInt());
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            r.setWidth(value.toInt());
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            r.setHeight(value.toInt());
+    }
+    return r;
+}
+
+QString Desktop::waitWindow(const QString& pattern, int minWidth, int timeoutMs) const
+{
+    QString found;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const QString& w : waitWindows(pattern, 2000))
+                if (geometry(w).width() >= minWidth) {
+                    found = w;
+                    return true;
+                }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+void Desktop::shot(const QString& window, const QString& name) const
+{
+    const QRect r = geometry(window);
+    const QString folder = qEnvironmentVariable("STAVORA_SCREENSHOTS");
+    if (folder.isEmpty() || r.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    int code = -1;
+    display.run(testBin(QStringLiteral("window-shot")),
+                {QDir(folder).filePath(name + QStringLiteral(".png")), QString::number(r.x()), QString::number(r.y()),
+                 QString::number(r.width()), QString::number(r.height())},
+                &code);
+    EXPECT_EQ(code, 0) << "screenshot " << name.toStdString();
+}
+
+void Desktop::activate(const QString& window) const
+{
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+}
+
+void Desktop::keys(const QStringList& keys) const
+{
+    for (const QString& k : keys)
+        xdo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), k});
+}
+
+StavoraFolder::StavoraFolder()
+{
+    for (const char* name : {"stavora", "Barcode.bmp", "pdf417.bmp", "Stavora.pdf"})
+        dir.copyFromBin(QLatin1String(name));
+    QDir().mkpath(pdfFolder());
+    QProcess setup;
+    setup.start(TempProgDir::binDir() + QStringLiteral("/demo-setup"), {dir.path()});
+    EXPECT_TRUE(setup.waitForFinished(60000) && setup.exitCode() == 0) << setup.readAllStandardError().constData();
+}
+
+void StavoraFolder::registerDemoBridge()
+{
+    QProcess reg;
+    reg.setProcessEnvironment(environmentWithComRegistry(dir.filePath(QStringLiteral("com.ini"))));
+    reg.start(TempProgDir::binDir() + QStringLiteral("/stavora-regsvr"),
+              {builtServerLibrary(QStringLiteral("libDemoBridge.so"))});
+    ASSERT_TRUE(reg.waitForFinished(60000));
+    ASSERT_EQ(reg.exitCode(), 0) << reg.readAllStandardOutput().constData();
+}
+
+QProcessEnvironment StavoraFolder::environment(const Desktop& desktop) const
+{
+    QProcessEnvironment env = desktop.display.environment();
+    env.insert(QString::fromLatin1(ComRegistryVariable), dir.filePath(QStringLiteral("com.ini")));
+    env.insert(QStringLiteral("STAVORA_REGISTRY"), registryFile());
+    env.insert(QStringLiteral("STAVORA_PRINTERS"), QStringLiteral("pdf"));
+    env.insert(QStringLiteral("STAVORA_PDF_FOLDER"), pdfFolder());
+    env.insert(QStringLiteral("STAVORA_RUNTIME_DIR"), dir.path());
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    return env;
+}
+
+QStringList StavoraFolder::pdfFiles() const
+{
+    QStringList files;
+    for (const QString& f : QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        files << QDir(pdfFolder()).filePath(f);
+    return files;
+}
+
+QStringList StavoraFolder::log() const
+{
+    QStringList lines;
+    for (const QString& l : EventLog(dir.progDir()).ReadLines())
+        lines << l.mid(l.indexOf(QStringLiteral(" - ")) + 3);
+    return lines;
+}
+
+StavoraProcess::StavoraProcess(const Desktop& desktop, const StavoraFolder& folder, const QStringList& arguments)
+{
+    process_.setProcessEnvironment(folder.environment(desktop));
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(folder.dir.filePath(QStringLiteral("stavora")), arguments);
+    EXPECT_TRUE(process_.waitForStarted(30000));
+}
+
+StavoraProcess::~StavoraProcess()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+}
+
+bool StavoraProcess::waitForEnd(int timeoutMs)
+{
+    return process_.state() == QProcess::NotRunning || process_.waitForFinished(timeoutMs);
+}
+
+int StavoraProcess::exitCode() const
+{
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+QString StavoraProcess::output()
+{
+    output_ += process_.readAll();
+    return QString::fromLocal8Bit(output_);
+}

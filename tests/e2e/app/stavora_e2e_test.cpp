@@ -1,0 +1,282 @@
+// The Stavora program as a user meets it: splash, login, main window, About,
+// a second copy, the tray's Print menu into the PDF printer, the information
+// window, closing and the documents reopened at the next start.
+#include "desktop.h"
+
+#include "emulator/exchange/exchange_file.h"
+#include "platform/ini.h"
+#include "platform/registry/registry.h"
+#include "qstring_printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr char OpenLabels[] = "Software\\Tarnell\\Stavora\\Openlabels";
+
+QString pdfText(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool waitForLog(const StavoraFolder& folder, const QString& message, int timeoutMs = 60000)
+{
+    return QTest::qWaitFor([&] { return folder.log().contains(message); }, timeoutMs);
+}
+
+bool waitForLogStarting(const StavoraFolder& folder, const QString& start, int timeoutMs = 60000)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QStringList log = folder.log();
+            return std::any_of(log.begin(), log.end(), [&](const QString& l) { return l.startsWith(start); });
+        },
+        timeoutMs);
+}
+
+bool waitForPdfs(const StavoraFolder& folder, int count, int timeoutMs = 60000)
+{
+    return QTest::qWaitFor([&] { return folder.pdfFiles().size() >= count; }, timeoutMs);
+}
+
+// The splash window goes by itself after five seconds.
+bool waitForSplashToGo(const Desktop& desktop)
+{
+    return QTest::qWaitFor([&] { return !desktop.isVisible(QStringLiteral("^Stavora is starting$")); }, 30000);
+}
+
+// Picks the tray menu's Print submenu entry number `entry` (0-based): the
+// menu opens on the button press and takes the keys while it is held.
+void printFromTray(const Desktop& desktop, int entry)
+{
+    // The icon has a small window of its own inside the tray at the foot of the screen.
+    QString icon;
+    const QString found = desktop.xdo({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("^stavora$")});
+    for (const QString& w : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRect r = desktop.geometry(w);
+        if (r.width() >= 8 && r.width() < 64 && r.y() > 900)
+            icon = w;
+    }
+    ASSERT_FALSE(icon.isEmpty()) << "no tray icon";
+    const QRect r = desktop.geometry(icon);
+    desktop.xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(r.center().x()),
+                 QString::number(r.center().y())});
+    desktop.xdo({QStringLiteral("mousedown"), QStringLiteral("3")});
+    QStringList keys{QStringLiteral("Down"), QStringLiteral("Right")};
+    for (int i = 0; i < entry; ++i)
+        keys << QStringLiteral("Down");
+    keys << QStringLiteral("Return");
+    ASSERT_FALSE(desktop.waitWindows(QStringLiteral("^Stavora tray menu$")).isEmpty()) << "the tray menu did not open";
+    desktop.keys(keys);
+    desktop.xdo({QStringLiteral("mouseup"), QStringLiteral("3")});
+}
+
+} // namespace
+
+class StavoraProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        desktop = new Desktop;
+        if (!desktop->start()) {
+            delete desktop;
+            desktop = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete desktop;
+        desktop = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!desktop)
+            GTEST_SKIP() << "no X server with a window manager";
+    }
+    static Desktop* desktop;
+};
+
+Desktop* StavoraProgram::desktop = nullptr;
+
+TEST_F(StavoraProgram, StartsLogsInPrintsFromTheTrayAndReopensItsLabels)
+{
+    StavoraFolder folder;
+    folder.registerDemoBridge();
+    const QString sample = folder.dir.filePath(QStringLiteral("Sample.lbl"));
+    auto first = std::make_unique<StavoraProcess>(*desktop, folder, QStringList{sample});
+
+    // The splash window, then the login dialog (nothing stored for the demonstration bridge).
+    const QString splash = desktop->waitWindow(QStringLiteral("^Stavora is starting$"), 200);
+    ASSERT_FALSE(splash.isEmpty()) << first->output().toStdString();
+    desktop->shot(splash, QStringLiteral("splash"));
+    const QString login = desktop->waitWindow(QStringLiteral("^Login$"));
+    ASSERT_FALSE(login.isEmpty()) << first->output().toStdString();
+    EXPECT_TRUE(waitForSplashToGo(*desktop)); // it stays above everything until then
+    desktop->shot(login, QStringLiteral("login"));
+    desktop->activate(login);
+    // From the PCS page's IP address: two fields on to the user name.
+    desktop->keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
+    desktop->xdo({QStringLiteral("type"), QStringLiteral("demo")});
+    desktop->keys({QStringLiteral("Tab")});
+    desktop->xdo({QStringLiteral("type"), QStringLiteral("secret")});
+    desktop->keys({QStringLiteral("Return")});
+
+    const QString main = desktop->waitWindow(QStringLiteral("^Stavora Designer$"));
+    ASSERT_FALSE(main.isEmpty()) << first->output().toStdString();
+    // The activation's login, then its version lines.
+    ASSERT_TRUE(waitForLogStarting(folder, QStringLiteral("Clinical Interface Path: ")))
+        << folder.log().join('\n').toStdString();
+    EXPECT_TRUE(waitForSplashToGo(*desktop));
+    desktop->shot(main, QStringLiteral("main-window"));
+    IniFile ini(folder.dir.filePath(QStringLiteral("Stavora.ini")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Login"), QStringLiteral("user"), {}), QStringLiteral("demo"));
+    const QStringList log = folder.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("Program opened")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Progdir = ") + folder.progDir()));
+    EXPECT_TRUE(log.contains(QStringLiteral("Creating ") + sample));
+    EXPECT_FALSE(log.contains(QStringLiteral("Loading labels"))); // the command line named a label
+
+    // The About box.
+    desktop->activate(main);
+    desktop->keys({QStringLiteral("alt+h"), QStringLiteral("a")});
+    const QString about = desktop->waitWindow(QStringLiteral("^About$"));
+    ASSERT_FALSE(about.isEmpty());
+    desktop->shot(about, QStringLiteral("about"));
+    desktop->activate(about);
+    desktop->keys({QStringLiteral("Return")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->isVisible(QStringLiteral("^About$")); }, 30000));
+
+    // Hidden in the tray, then a second copy: it says so, brings the first back and ends.
+    desktop->activate(main);
+    desktop->keys({QStringLiteral("alt+w"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->isVisible(QStringLiteral("^Stavora Designer$")); }, 30000));
+    {
+        StavoraProcess second(*desktop, folder, {});
+        const QString message = desktop->waitWindow(QStringLiteral("^Stavora$"), 100);
+        ASSERT_FALSE(message.isEmpty()) << second.output().toStdString();
+        EXPECT_TRUE(waitForSplashToGo(*desktop));
+        desktop->shot(message, QStringLiteral("already-running"));
+        desktop->activate(message);
+        desktop->keys({QStringLiteral("Return")});
+        ASSERT_TRUE(second.waitForEnd());
+        EXPECT_EQ(second.exitCode(), 0) << second.output().toStdString();
+    }
+    EXPECT_FALSE(desktop->waitWindow(QStringLiteral("^Stavora Designer$")).isEmpty());
+    EXPECT_TRUE(first->running());
+    EXPECT_FALSE(Registry(folder.registryFile()).KeyExists(QLatin1String(OpenLabels)))
+        << "the second copy wrote the open-documents list";
+
+    // The tray's Print menu prints the label with the open patient.
+    printFromTray(*desktop, 0);
+    ASSERT_TRUE(waitForPdfs(folder, 1)) << folder.log().join('\n').toStdString();
+    const QString printed = pdfText(folder.pdfFiles().first());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Name: Smith, Jane"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Born 01/02/1950"))) << printed.toStdString();
+
+    // File, Exit: the list of open documents is written.
+    desktop->activate(main);
+    desktop->keys({QStringLiteral("alt+f"), QStringLiteral("x")});
+    ASSERT_TRUE(first->waitForEnd());
+    EXPECT_EQ(first->exitCode(), 0) << first->output().toStdString();
+    EXPECT_TRUE(folder.log().contains(QStringLiteral("Closing gracefully")));
+    {
+        Registry r(folder.registryFile());
+        ASSERT_TRUE(r.OpenKey(QLatin1String(OpenLabels), false));
+        EXPECT_EQ(r.ReadString(QStringLiteral("Label1")), sample);
+        // A second label for the next start, whose patient has no appointments.
+        r.WriteString(QStringLiteral("Label2"), folder.dir.copyFixture(QStringLiteral("print/appt1.lbl")));
+    }
+    ExchangeFile::inFolder(folder.dir.path()).writeAppointments({});
+
+    // The next start reopens both; the appointment label says there are none.
+    StavoraProcess again(*desktop, folder, {});
+    const QString reopened = desktop->waitWindow(QStringLiteral("^Stavora Designer$"));
+    ASSERT_FALSE(reopened.isEmpty()) << again.output().toStdString();
+    ASSERT_TRUE(waitForLog(folder, QStringLiteral("Loading labels")));
+    EXPECT_TRUE(waitForLog(folder, QStringLiteral("Creating ") + sample));
+    EXPECT_TRUE(waitForSplashToGo(*desktop));
+    desktop->shot(reopened, QStringLiteral("main-window-reopened"));
+    printFromTray(*desktop, 1);
+    const QString information = desktop->waitWindow(QStringLiteral("^Information$"));
+    ASSERT_FALSE(information.isEmpty()) << folder.log().join('\n').toStdString();
+    desktop->shot(information, QStringLiteral("information"));
+    // Above every other program's windows, and owned by none of ours.
+    EXPECT_TRUE(desktop->display.run(QStringLiteral("xprop"), {QStringLiteral("-id"), information,
+                                                               QStringLiteral("_NET_WM_STATE")})
+                    .contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    // Its owner is the desktop: transient for the root window when it names one.
+    const QString owner = desktop->display.run(QStringLiteral("xprop"), {QStringLiteral("-id"), information,
+                                                                         QStringLiteral("WM_TRANSIENT_FOR")});
+    if (owner.contains(QStringLiteral("window id"))) {
+        const QString rootInfo = desktop->display.run(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+        const QString root = rootInfo.section(QStringLiteral("Window id: "), 1).section(QLatin1Char(' '), 0, 0);
+        EXPECT_FALSE(root.isEmpty());
+        EXPECT_TRUE(owner.endsWith(root)) << owner.toStdString() << " / root " << root.toStdString();
+    }
+    desktop->activate(information);
+    desktop->keys({QStringLiteral("Return")});
+    EXPECT_TRUE(waitForLog(folder, QStringLiteral("Finished printing label"))) << folder.log().join('\n').toStdString();
+    desktop->activate(reopened);
+    desktop->keys({QStringLiteral("alt+f"), QStringLiteral("x")});
+    ASSERT_TRUE(again.waitForEnd());
+    EXPECT_EQ(again.exitCode(), 0);
+}
+
+TEST_F(StavoraProgram, StartsInTheTrayAndStaysUntilCalledBack)
+{
+    StavoraFolder folder;
+    folder.registerDemoBridge();
+    // A login is stored, and the program starts minimised to the tray.
+    folder.dir.writeFile(QStringLiteral("Stavora.ini"), "[Defaults]\r\nstartminimised=1\r\n");
+    StavoraProcess program(*desktop, folder, {});
+    const QString login = desktop->waitWindow(QStringLiteral("^Login$"));
+    ASSERT_FALSE(login.isEmpty()) << program.output().toStdString();
+    desktop->activate(login);
+    desktop->keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
+    desktop->xdo({QStringLiteral("type"), QStringLiteral("demo")});
+    desktop->keys({QStringLiteral("Tab")});
+    desktop->xdo({QStringLiteral("type"), QStringLiteral("secret")});
+    desktop->keys({QStringLiteral("Return")});
+
+    // The splash goes; the program stays in the tray without a window.
+    ASSERT_TRUE(waitForSplashToGo(*desktop));
+    ASSERT_TRUE(waitForLog(folder, QStringLiteral("Loading labels")));
+    EXPECT_TRUE(program.running()) << program.output().toStdString();
+    EXPECT_FALSE(desktop->isVisible(QStringLiteral("^Stavora Designer$")));
+    // It gives way to the clinical system: the lowest scheduling priority.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(program.pid()));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    ASSERT_GT(fields.size(), 16);
+    EXPECT_EQ(fields[16].toInt(), 19) << "nice value"; // field 19 of the line, counted after the name
+
+    // A click on the tray icon brings the main window.
+    QString icon;
+    const QString found = desktop->xdo({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("^stavora$")});
+    for (const QString& w : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRect r = desktop->geometry(w);
+        if (r.width() >= 8 && r.width() < 64 && r.y() > 900)
+            icon = w;
+    }
+    ASSERT_FALSE(icon.isEmpty());
+    const QRect r = desktop->geometry(icon);
+    desktop->xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(r.center().x()),
+                  QString::number(r.center().y())});
+    desktop->xdo({QStringLiteral("click"), QStringLiteral("1")});
+    const QString main = desktop->waitWindow(QStringLiteral("^Stavora Designer$"));
+    ASSERT_FALSE(main.isEmpty()) << program.output().toStdString();
+    desktop->activate(main);
+    desktop->keys({QStringLiteral("alt+f"), QStringLiteral("x")});
+    ASSERT_TRUE(program.waitForEnd());
+    EXPECT_EQ(program.exitCode(), 0);
+}
