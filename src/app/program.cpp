@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTemporaryFile>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -32,14 +31,6 @@ QString programFolder()
 {
     const QString dir = QDir(QCoreApplication::applicationDirPath()).absolutePath();
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-}
-
-// The program folder is the installation: settings, logs and set-ups live
-// there. One that cannot be written is said once, plainly, at start.
-bool folderWritable(const QString& folder)
-{
-    QTemporaryFile probe(folder + QStringLiteral(".stavora-write-test-XXXXXX"));
-    return probe.open();
 }
 
 void runIdle()
@@ -98,13 +89,12 @@ int RunStavora(StavoraApplication& app)
     auto main = std::make_unique<TMainForm>(services);
     LabelDesigner::Install(*main, services);
     runIdle();
-    const bool writable = folderWritable(progDir);
+    // The program folder is the installation: one that cannot be written is
+    // said once, plainly, at start.
+    const QString folderProblem = ProgramFolderProblem(progDir);
+    const bool writable = folderProblem.isEmpty();
     if (!writable) {
-        messages.ShowErrorBox(services.errors.applicationTitle(),
-                              QStringLiteral("The program folder %1 cannot be written. Stavora keeps working, but "
-                                             "its event log, settings, login details and printer set-ups are not "
-                                             "saved.")
-                                  .arg(QDir::toNativeSeparators(progDir)));
+        messages.ShowErrorBox(services.errors.applicationTitle(), folderProblem);
         main->SetLogFailureReported();
         services.setLogUnwritable(true);
     }
