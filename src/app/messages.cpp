@@ -2,6 +2,7 @@
 
 #include "app/icons.h"
 #include "label/ui/selpromptvar.h"
+#include "label/ui/topmost.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFormontopfrm::TFormontopfrm(QWidget* parent) : QDialog(parent)
@@ -69,6 +71,9 @@ void QtMessageUi::ShowTopMostMessage(const QString& message)
     // A window of its own each time, without an owner among ours.
     TFormontopfrm window(nullptr);
     window.msg()->setText(message);
+    // It comes up over the clinical system with the keyboard, as every
+    // print-time window does.
+    QTimer::singleShot(0, &window, [&window] { BringWindowToFront(&window); });
     window.exec();
 }
 

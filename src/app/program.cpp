@@ -53,6 +53,9 @@ int RunStavora(StavoraApplication& app)
     AppServices services(options);
     QtMessageUi messages;
     WidgetPrintUi printUi;
+    // The information window of the print belongs to the desktop, not to
+    // one of our windows: the program's own "Information" window.
+    printUi.SetTopMostMessage([&messages](const QString& text) { messages.ShowTopMostMessage(text); });
     services.setUi(&messages, &messages, &printUi);
     app.setErrorReporter(&services.errors);
     // The program lives in the tray: closing the last visible window (the

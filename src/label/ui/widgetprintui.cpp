@@ -55,6 +55,10 @@ bool WidgetPrintUi::AskErrorYesNo(const QString& message)
 
 void WidgetPrintUi::ShowTopMostMessage(const QString& message)
 {
+    if (topMostMessage_) {
+        topMostMessage_(message);
+        return;
+    }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), message, QMessageBox::Ok);
     MakePrintTimeWindow(&box);
     run(box);

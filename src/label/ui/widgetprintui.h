@@ -21,6 +21,9 @@ public:
     // Called with each print-time window once it is shown (tests take
     // pictures of them).
     void SetShownHook(std::function<void(QWidget*)> hook) { shownHook_ = std::move(hook); }
+    // The program's own "Information" window, when it has one; without it a
+    // top-most message box stands in.
+    void SetTopMostMessage(std::function<void(const QString&)> show) { topMostMessage_ = std::move(show); }
 
     void ExecuteLabelCount(TLabelcountform& dialog) override;
     bool ExecuteMultiApp(TMultiappfrm& dialog) override;
@@ -40,4 +43,5 @@ private:
 
     QPointer<QWidget> mainWindow_;
     std::function<void(QWidget*)> shownHook_;
+    std::function<void(const QString&)> topMostMessage_;
 };
