@@ -1,0 +1,85 @@
+#include "app/update/wuform.h"
+
+#include "app/update/updatewizard.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+
+const QString Twuform::NewVersionQuestion =
+    QStringLiteral("A new version of Stavora is available for download\r\nDo you wish to install it now?");
+const QString Twuform::RestartQuestion = QStringLiteral("Shutting down application to update executable files ?");
+const QString Twuform::NoNewVersion = QStringLiteral("No new version available");
+
+Twuform::Twuform(Hooks hooks, bool autoCheck, QObject* parent)
+    : QObject(parent), hooks_(std::move(hooks)), web_(new WebUpdate(this))
+{
+    if (!hooks_.confirm)
+        hooks_.confirm = [](const QString& text) {
+            return QMessageBox::question(nullptr, QStringLiteral("Stavora"), text, QMessageBox::Yes | QMessageBox::No)
+                   == QMessageBox::Yes;
+        };
+    if (!hooks_.inform)
+        hooks_.inform = [](const QString& text) {
+            QMessageBox::information(nullptr, QStringLiteral("Stavora"), text);
+        };
+    if (!hooks_.runWizard)
+        hooks_.runWizard = [](QWizard& wizard) { wizard.exec(); };
+    if (!hooks_.startUpdater)
+        hooks_.startUpdater = [](const QStringList& args) {
+            const QString updater = QCoreApplication::applicationDirPath() + QStringLiteral("/stavora-update");
+            return QProcess::startDetached(updater, args);
+        };
+    if (autoCheck)
+        Checkversioninfo();
+}
+
+Twuform::~Twuform() = default;
+
+void Twuform::Checkversioninfo()
+{
+    UpdateInfo info;
+    QString reason;
+    if (web_->Check(hooks_.context(), &info, &reason) != WebUpdate::Outcome::NewVersion)
+        return;
+    if (hooks_.confirm(NewVersionQuestion))
+        RunWizard();
+}
+
+void Twuform::RunWizard()
+{
+    UpdateWizard wizard(*this, hooks_.context());
+    hooks_.runWizard(wizard);
+}
+
+void Twuform::Status(int code, const QString& text)
+{
+    if (code == 4)
+        hooks_.inform(NoNewVersion);
+    else if (code == 2)
+        hooks_.inform(text + QStringLiteral("\rUpdate discontinued"));
+}
+
+bool Twuform::Install(const QStringList& packages, const UpdateInfo& info)
+{
+    if (!hooks_.confirm(RestartQuestion))
+        return false;
+    const UpdateContext context = hooks_.context();
+    QStringList args{QStringLiteral("--wait"), QString::number(QCoreApplication::applicationPid()),
+                     QStringLiteral("--folder"), QDir(QCoreApplication::applicationDirPath()).absolutePath(),
+                     QStringLiteral("--start"), QCoreApplication::applicationFilePath()};
+    // The updater checks each package again against the signed hash before
+    // it unpacks it.
+    for (qsizetype i = 0; i < packages.size() && i < info.files.size(); ++i)
+        args << QStringLiteral("--package") << packages[i] << QStringLiteral("--sha256")
+             << QString::fromLatin1(info.files[i].sha256.toHex());
+    if (!hooks_.startUpdater(args)) {
+        Status(2, QStringLiteral("The updater \"stavora-update\" could not be started"));
+        return false;
+    }
+    hooks_.closeProgram();
+    return true;
+}

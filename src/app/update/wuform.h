@@ -1,0 +1,65 @@
+#pragma once
+// "Check for new version": made once at start-up after the settings, never
+// shown. It checks the maker's server at start when the settings ask for it,
+// and runs the update wizard (from the main window's command, or after Yes
+// to its question). A finished download ends the program and leaves the
+// replacing of its files to the updater "stavora-update", which starts it
+// again.
+
+#include "app/update/webupdate.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QWizard;
+class UpdateWizard;
+
+class Twuform : public QObject {
+    Q_OBJECT
+public:
+    static const QString NewVersionQuestion;
+    static const QString RestartQuestion;
+    static const QString NoNewVersion;
+
+    struct Hooks {
+        // The installation as it is now (the clinical type can change with
+        // a new binding).
+        std::function<UpdateContext()> context;
+        // A question with Yes and No; true for Yes.
+        std::function<bool(const QString&)> confirm;
+        // An information box.
+        std::function<void(const QString&)> inform;
+        // Starts the updater with its arguments; false when it cannot.
+        std::function<bool(const QStringList&)> startUpdater;
+        // Ends the program in its orderly way.
+        std::function<void()> closeProgram;
+        // Shows the wizard modally (tests drive it themselves).
+        std::function<void(QWizard&)> runWizard;
+    };
+
+    // Checks at once when autoCheck is on.
+    Twuform(Hooks hooks, bool autoCheck, QObject* parent = nullptr);
+    ~Twuform() override;
+
+    // The check at start: a newer version asks the question; finding
+    // nothing, or no answer from the server, shows nothing.
+    void Checkversioninfo();
+    // The wizard: checks, shows what is new, downloads, verifies, installs.
+    void RunWizard();
+
+    WebUpdate& webUpdate() { return *web_; }
+
+    // The status boxes: 4 "No new version available"; 2 the text and
+    // "\rUpdate discontinued"; other codes show nothing.
+    void Status(int code, const QString& text);
+    // The success step: asks to shut down, hands the package to the updater
+    // and ends the program. False when the user said No or the updater
+    // could not start (the reason is shown).
+    bool Install(const QStringList& packages, const UpdateInfo& info);
+
+private:
+    Hooks hooks_;
+    WebUpdate* web_;
+};
