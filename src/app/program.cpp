@@ -6,6 +6,9 @@
 #include "app/core/login.h"
 #include "app/logindialog.h"
 #include "app/mainform.h"
+#include "app/eventlogview/viewlog.h"
+#include "app/options/optionsfrm.h"
+#include "app/programhotkeys.h"
 #include "app/messages.h"
 #include "app/printui_standin.h"
 #include "app/singleinstance.h"
@@ -66,8 +69,9 @@ int RunStavora(StavoraApplication& app)
         services.errors.ShowStartupError(error);
     }
 
-    // 2. The event log's rotation; the application's title.
-    services.log.Rotate();
+    // 2. The event-log viewer, first of the windows: its making moves the
+    // older logs up a generation. The application's title.
+    TViewlog viewLog(services.log, services.errors, {{}, [&services]() -> Printer& { return services.printer; }});
     QCoreApplication::setApplicationName(QStringLiteral("Stavora"));
     services.errors.setApplicationTitle(QStringLiteral("Stavora"));
 
@@ -111,6 +115,14 @@ int RunStavora(StavoraApplication& app)
     } catch (const std::exception& error) {
         services.errors.HandleApplicationException(error);
     }
+    // The settings window, made once with the settings just loaded.
+    auto* optionsForm = new TOptionsfrm(services.settings, services.errors, main.get());
+    QObject::connect(main->Action(QStringLiteral("Options")), &QAction::triggered, optionsForm,
+                     [optionsForm] { optionsForm->exec(); });
+    QObject::connect(main->Action(QStringLiteral("ViewEventLog")), &QAction::triggered, &viewLog,
+                     [&viewLog] { viewLog.exec(); });
+    // The hot-key window reads the table and registers every key.
+    auto hotkeys = std::make_unique<ProgramHotkeys>(*main);
     TFormontopfrm onTop;
 
     // The hidden web-update window; its start check waits for the loop.
@@ -163,6 +175,8 @@ int RunStavora(StavoraApplication& app)
     const int code = app.exec();
     if (splash)
         delete splash;
+    // The keys go before the window they answer to.
+    hotkeys.reset();
     main.reset();
     services.session.setLoginDialog(nullptr);
     return code;

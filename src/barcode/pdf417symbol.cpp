@@ -23,6 +23,10 @@ int EffectiveECCLevel(int eccLevel, int count)
 
 SymbolSize ComputeSize(int numColumns, int numRows, int count, int eccCount)
 {
+    // A symbol of one or two rows is outside the standard and no reader
+    // takes it: a row count below three asks for three.
+    if (numRows > 0 && numRows < 3)
+        numRows = 3;
     SymbolSize s;
     if (numRows > 0 && numColumns > 0) {
         s.Columns = numColumns;

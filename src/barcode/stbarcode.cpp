@@ -196,5 +196,12 @@ void TStBarCode::SetTallGuardBars(bool v)
 void TStBarCode::Loaded()
 {
     loading_ = false;
-    Rebuild();
+    try {
+        Rebuild();
+    } catch (const Exception&) {
+        // A code the symbology cannot take yet (a field token such as
+        // "[NHSNo]" in a numeric symbology) stays as it was stored, without
+        // bars, as after an assignment: it is encoded, or refused, when the
+        // label prints. Refusing it here would lose the saved label.
+    }
 }

@@ -210,7 +210,10 @@ std::array<int, 2> TStBarCode::ChecksOfValues()
         break;
     case bcCode11:
     case bcCode93:
-        if (addCheckChar_) {
+        // Code 93's C and K, like Code 128's check character, are part of
+        // the symbol: without them no reader decodes it, so AddCheckChar
+        // only governs the optional checks of the other symbologies.
+        if (addCheckChar_ || barCodeType_ == bcCode93) {
             const bool c11 = barCodeType_ == bcCode11;
             const int mod = c11 ? 11 : 47;
             checks[0] = RightWeightedSum(v, c11 ? 10 : 20) % mod;
@@ -219,7 +222,7 @@ std::array<int, 2> TStBarCode::ChecksOfValues()
         }
         break;
     case bcCode128:
-        if (addCheckChar_ && n > 0) {
+        if (n > 0) {
             int sum = v[0];
             for (int i = 1; i < n; ++i)
                 sum += v[std::size_t(i)] * i;

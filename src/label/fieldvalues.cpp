@@ -105,8 +105,10 @@ bool runtimeStrToInt(const QString& text, int& value)
             return false;
         value = int(negative ? -acc : acc);
     } else {
-        const int bits = int(quint32(acc));
-        value = negative ? -bits : bits;
+        // Negated in unsigned arithmetic: "-$80000000" wraps to the lowest
+        // value, as the runtime's conversion does, without overflow.
+        const quint32 bits = negative ? 0u - quint32(acc) : quint32(acc);
+        value = int(bits);
     }
     return true;
 }

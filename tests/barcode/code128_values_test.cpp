@@ -38,7 +38,7 @@ TEST(Code128Values, WorkedExamples)
 {
     const ValuesCase cases[] = {
         {"SetB", BC::csCodeB, false, true, "ABC", {104, 33, 34, 35, 1, 106}},
-        {"SetBNoCheck", BC::csCodeB, false, false, "ABC", {104, 33, 34, 35, 106}},
+        {"SetBCheckBoxOffStillChecked", BC::csCodeB, false, false, "ABC", {104, 33, 34, 35, 1, 106}},
         {"SetCOddRunPadded", BC::csCodeC, false, true, "12345", {105, 1, 23, 45, 81, 106}},
         {"SetCSecondRunNotPadded", BC::csCodeC, false, true, "1234" + Chars({131}) + "567",
          {105, 12, 34, 97, 56, 7, 14, 106}},
@@ -46,16 +46,16 @@ TEST(Code128Values, WorkedExamples)
         {"EscapeToCPadsOddRun", BC::csCodeB, true, true, "\\c123", {104, 99, 1, 23, 68, 106}},
         {"EscapeOfSetInForceIsTheLetter", BC::csCodeB, true, true, "\\B", {104, 34, 35, 106}},
         {"EscapedBackslash", BC::csCodeB, true, true, "\\\\", {104, 60, 61, 106}},
-        {"EscapeToAAndBack", BC::csCodeB, true, false, "a\\A" + Chars({9}) + "\\bz", {104, 65, 101, 73, 100, 90, 106}},
-        {"TrailingBackslashIsPlain", BC::csCodeB, true, false, "A\\", {104, 33, 60, 106}},
+        {"EscapeToAAndBack", BC::csCodeB, true, false, "a\\A" + Chars({9}) + "\\bz", {104, 65, 101, 73, 100, 90, 101, 106}},
+        {"TrailingBackslashIsPlain", BC::csCodeB, true, false, "A\\", {104, 33, 60, 51, 106}},
         {"NoExtendedSyntaxBackslashIsPlain", BC::csCodeB, false, true, "\\C", {104, 60, 35, 28, 106}},
         {"GivenStartKeptSetFromSubset", BC::csCodeC, false, true, Chars({137}) + "12", {104, 12, 13, 106}},
         {"LowerCaseInSetA", BC::csCodeA, false, true, "a", {103, 65, 65, 106}},
-        {"ControlCharacterInSetB", BC::csCodeB, false, false, Chars({0, 31}), {104, 64, 95, 106}},
+        {"ControlCharacterInSetB", BC::csCodeB, false, false, Chars({0, 31}), {104, 64, 95, 49, 106}},
         {"SpecialCharacters", BC::csCodeB, false, false, Chars({130, 131, 132, 133, 134, 135, 136, 137, 138, 139}),
-         {104, 98, 97, 96, 98, 100, 99, 103, 104, 105, 106, 106}},
+         {104, 98, 97, 96, 98, 100, 99, 103, 104, 105, 106, 63, 106}},
         {"SetCSpecialThenLastDigitAlone", BC::csCodeC, false, false, "12" + Chars({135}) + "3",
-         {105, 12, 99, 3, 106}},
+         {105, 12, 99, 3, 15, 106}},
     };
     for (const ValuesCase& c : cases) {
         BC bc;
@@ -113,14 +113,15 @@ TEST(Code128Values, BufferLimit)
     EXPECT_THROW(bc.SetCode(QString(253, QLatin1Char('x'))), ERangeError);
     EXPECT_EQ(bc.BarInfo().Count(), 0);
 
-    bc.SetAddCheckChar(false); // rebuilds the refused code: now start, 253 values, stop
-    EXPECT_EQ(bc.Values().Count(), 255);
+    // The check character is always there, so the box off makes no room.
+    EXPECT_THROW(bc.SetAddCheckChar(false), ERangeError);
+    EXPECT_EQ(bc.BarInfo().Count(), 0);
     bc.SetCode(QString());
     bc.SetCode128Subset(BC::csCodeC);
-    bc.SetCode(QString(506, QLatin1Char('7'))); // 253 pairs
+    bc.SetCode(QString(504, QLatin1Char('7'))); // 252 pairs
     EXPECT_EQ(bc.Values().Count(), 255);
     try {
-        bc.SetCode(QString(507, QLatin1Char('7'))); // padded to 254 pairs
+        bc.SetCode(QString(505, QLatin1Char('7'))); // padded to 253 pairs
         ADD_FAILURE() << "no range error";
     } catch (const ERangeError& e) {
         EXPECT_EQ(e.message(), "Range check error");

@@ -165,6 +165,24 @@ TEST(PDF417Decode, FixedRowsAndColumns)
     }
 }
 
+// One or two rows are below the standard's three: the symbol gets three and
+// reads; the property keeps what was set.
+TEST(PDF417Decode, FewerThanThreeRowsEncodeThree)
+{
+    for (const int columns : {0, 4}) {
+        for (const int rows : {1, 2}) {
+            TStPDF417Barcode bc;
+            bc.SetNumColumns(columns);
+            bc.SetNumRows(rows);
+            CheckDecodes(bc, QStringLiteral("Ab1"), std::to_string(columns) + "x" + std::to_string(rows));
+            int c = 0, r = 0;
+            bc.ComputeSize(c, r);
+            EXPECT_EQ(r, 3);
+            EXPECT_EQ(bc.NumRows(), rows);
+        }
+    }
+}
+
 TEST(PDF417Decode, RandomTextsDecodeOrFailCleanly)
 {
     // Texts drawn from the characters that steer the encoder: digits (runs),

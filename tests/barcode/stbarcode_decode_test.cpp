@@ -89,6 +89,22 @@ const std::vector<DecodeCase>& Cases()
          {"Hello, World! {a+b=c} ~"}},
         {"Code93Long", BC::bcCode93, "The quick brown fox jumps over 13 lazy dogs.", Nothing,
          BarcodeFormat::Code93, {}, {"The quick brown fox jumps over 13 lazy dogs."}},
+        // Their check characters are part of the symbol: the box off still
+        // gives a symbol that reads.
+        {"Code93CheckBoxOff", BC::bcCode93, "CODE93", [](BC& b) { b.SetAddCheckChar(false); },
+         BarcodeFormat::Code93, {}, {"CODE93"}},
+        {"Code128CheckBoxOff", BC::bcCode128, "9434765919",
+         [](BC& b) {
+             b.SetCode128Subset(BC::csCodeC);
+             b.SetAddCheckChar(false);
+         },
+         BarcodeFormat::Code128, {}, {"9434765919"}},
+        {"Code128BCheckBoxOff", BC::bcCode128, "Hello",
+         [](BC& b) {
+             b.SetCode128Subset(BC::csCodeB);
+             b.SetAddCheckChar(false);
+         },
+         BarcodeFormat::Code128, {}, {"Hello"}},
         {"Code128B", BC::bcCode128, "Hello World 128", [](BC& b) { b.SetCode128Subset(BC::csCodeB); },
          BarcodeFormat::Code128, {}, {"Hello World 128"}},
         {"Code128COddPadded", BC::bcCode128, "12345", [](BC& b) { b.SetCode128Subset(BC::csCodeC); },

@@ -47,10 +47,11 @@ TEST(StBarCodeEncode, ValuesAfterPreparationAndChecks)
         {"Code39OneStarAdded", BC::bcCode39, "*A", true, {43, 10, 43}},
         {"CodabarStartStop", BC::bcCodabar, "a123b", true, {16, 1, 2, 3, 17}},
         {"CodabarNoStartStop", BC::bcCodabar, "12", true, {1, 2}},
-        // Code 93: "a" takes the (+) shift; "+" stands for itself.
-        {"Code93Shift", BC::bcCode93, "a", false, {46, 10}},
-        {"Code93Plus", BC::bcCode93, "+", false, {41}},
-        {"Code93Control", BC::bcCode93, QString(QChar(0)), false, {44, 30}},
+        // Code 93: "a" takes the (+) shift; "+" stands for itself. C and K
+        // come with the box off too: the symbol needs them.
+        {"Code93Shift", BC::bcCode93, "a", false, {46, 10, 8, 25}},
+        {"Code93Plus", BC::bcCode93, "+", false, {41, 41, 29}},
+        {"Code93Control", BC::bcCode93, QString(QChar(0)), false, {44, 30, 24, 28}},
         {"Code93Checks", BC::bcCode93, "TEST93", true, {29, 14, 28, 29, 9, 3, 41, 6}},
     };
     for (const Case& c : cases) {

@@ -88,6 +88,8 @@ const TokenCase tokenCases[] = {
     {"x[X#65]y", "x"},
     {"x[#]y", "x"},
     {"[#$41][#0x41][# 65][#-191]", "AAAA"},
+    // Negative hexadecimal codes wrap; the lowest one has no positive twin.
+    {"[#-$FFFFFFBF][#-$80000041]", "A\u00BF"},
     {"x[#65 ]y", "x"},
 
     // Syntax errors end the text quietly; a stray "]" is just text.
@@ -107,6 +109,9 @@ const TokenCase tokenCases[] = {
     {"[DATE \"\\Fdd, mmmm\\\"]", "15"},
     {"[DATE \"\\Fdddd d mmmm yyyy\"]", "Saturday 15 June 2024"},
     {"[DATE \"\\D99999999\"]|[SURNAME]", "|Smith", 1},
+    // The lowest offset negated: it wraps rather than overflowing.
+    {"[DATE \"\\D-$80000000\"]|[SURNAME]", "|Smith", 1},
+    {"[DATE \"\\D-2147483648\"]|[SURNAME]", "|Smith", 1},
 
     // Switches.
     {"[TELNO]/[TELNO \"\\C\"]", "0113 496 0000/07700 900123"},
@@ -162,6 +167,16 @@ const TokenCase tokenCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Fields, TokenTable, ::testing::ValuesIn(tokenCases));
+
+TEST(CharacterCode, TheLowestHexadecimalCodeNegatedWrapsToCodeNought)
+{
+    FakeFieldHost host;
+    FieldEngine engine(host);
+    QString out;
+    engine.ParseFields(QStringLiteral("[#-$80000000]x"), TEFieldtype::None, out);
+    EXPECT_EQ(out, QString(QChar(0)) + QLatin1Char('x'));
+    EXPECT_TRUE(host.log.isEmpty());
+}
 
 TEST(FieldKindPath, ValueOfTheKindAloneWithoutOptions)
 {

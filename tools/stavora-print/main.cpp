@@ -13,8 +13,10 @@
 //   --- Event log ---
 //   31/01/2024 14:25:01 - Printing Label
 //
-// Exit code: 0 when the road ran, 1 when the document could not be opened,
-// 2 for a usage error.
+// Exit code: 0 when everything asked for was printed (or the user chose to
+// print less), 1 when the document could not be opened, 2 for a usage
+// error, 3 when less was printed than asked; the reasons then go to
+// standard error, one line each.
 #include "app/core/clinical.h"
 #include "app/core/errors.h"
 #include "app/core/eventlog.h"
@@ -127,41 +129,62 @@ int run(const PrintToolOptions& options)
     HeadlessLabelHost host(options.progDir, setup, log);
 
     int exitCode = 0;
+    QStringList failures;
     std::unique_ptr<TMDILabel> window;
+    std::unique_ptr<TMDILabel> pressed; // another document whose hot key is pressed
     try {
         window = OpenDocument(host, host, options.document);
     } catch (const std::exception& error) {
         ScriptedUser::say(QStringLiteral("Cannot open %1: %2").arg(options.document, errorText(error)));
+        std::fputs(qPrintable(QStringLiteral("stavora-print: cannot open %1: %2\n").arg(options.document, errorText(error))),
+                   stderr);
         exitCode = 1;
     }
     if (window) {
         window->SetPrinting(&printing);
-        if (options.pressAgain)
-            user.setPressAgain([w = window.get()] { w->DoHotKey(TMDILabel::FromHotkey); });
-        try {
-            switch (options.action) {
-            case PrintToolOptions::Action::Print:
-                // The Print command: labels print with their data, jobs as jobs.
-                if (window->Kind() == 0)
-                    window->PrintWithData();
-                else
-                    window->PrintLabel();
-                break;
-            case PrintToolOptions::Action::Preview:
-                window->PreviewLabel();
-                break;
-            case PrintToolOptions::Action::Hotkey:
-                window->DoHotKey(TMDILabel::FromHotkey);
-                break;
-            case PrintToolOptions::Action::Menu:
-                window->DoHotKey(TMDILabel::FromMenuItem);
-                break;
+        TMDILabel* target = window.get();
+        if (!options.pressFile.isEmpty()) {
+            try {
+                pressed = OpenDocument(host, host, options.pressFile);
+                pressed->SetPrinting(&printing);
+                target = pressed.get();
+            } catch (const std::exception& error) {
+                ScriptedUser::say(QStringLiteral("Cannot open %1: %2").arg(options.pressFile, errorText(error)));
+                return 1;
             }
-        } catch (const std::exception& error) {
-            // What the main window's command would hand to the application's handler.
-            errors.HandleApplicationException(error);
+        }
+        if (options.pressAgain)
+            user.setPressAgain([target] { target->DoHotKey(TMDILabel::FromHotkey); });
+        for (const PrintToolOptions::Action action : QList<PrintToolOptions::Action>{options.action} + options.then) {
+            try {
+                switch (action) {
+                case PrintToolOptions::Action::Print:
+                    // The Print command: labels print with their data, jobs as jobs.
+                    if (window->Kind() == 0)
+                        window->PrintWithData();
+                    else
+                        window->PrintLabel();
+                    break;
+                case PrintToolOptions::Action::Preview:
+                    window->PreviewLabel();
+                    break;
+                case PrintToolOptions::Action::Hotkey:
+                    window->DoHotKey(TMDILabel::FromHotkey);
+                    break;
+                case PrintToolOptions::Action::Menu:
+                    window->DoHotKey(TMDILabel::FromMenuItem);
+                    break;
+                }
+            } catch (const std::exception& error) {
+                // What the main window's command would hand to the application's handler.
+                errors.HandleApplicationException(error);
+                failures << errorText(error);
+            }
         }
         ScriptedUser::say(QStringLiteral("Busy afterwards: %1").arg(window->Busy() ? "yes" : "no"));
+        failures = state.Failures + failures;
+        if (!failures.isEmpty())
+            exitCode = 3;
     }
 
     QStringList printed = QList<QString>(pdfFiles(pdfFolder).subtract(before).values());
@@ -169,6 +192,7 @@ int run(const PrintToolOptions& options)
     for (const QString& name : printed)
         ScriptedUser::say(QStringLiteral("Printed: ") + QDir(pdfFolder).filePath(name));
 
+    pressed.reset();
     window.reset();
     session.Terminate();
 
@@ -177,6 +201,8 @@ int run(const PrintToolOptions& options)
     for (int i = logLinesBefore; i < lines.size(); ++i)
         std::fputs(qPrintable(lines[i] + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
+    for (const QString& failure : failures)
+        std::fputs(qPrintable(QStringLiteral("stavora-print: %1\n").arg(failure)), stderr);
     return exitCode;
 }
 

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <QDir>
+#include <QHash>
 
 QString PrintToolUsage()
 {
@@ -19,6 +20,11 @@ QString PrintToolUsage()
         "  --menu             run the hot-key action as the tray's Print menu does\n"
         "  --foreground PATH  the program in front of the desktop (for the hot-key scope)\n"
         "  --press-again      press the hot key again while the print's first dialog is open\n"
+        "  --press-again-in KIND  press it again inside the first dialog of this kind: count,\n"
+        "                     choice, preview, prompt, login, warning, question, information, error\n"
+        "  --press-file FILE  the document whose hot key is pressed again (default: FILE)\n"
+        "  --then ACTION      afterwards, in the same run: print, preview, hotkey or menu\n"
+        "                     (repeatable), as a user pressing again later\n"
         "  --count N[,N...]   answers to Label Count, in turn (the last one repeats)\n"
         "  --tick WHICH       appointments to tick: keep (default), all, none, or positions 1,3\n"
         "  --cancel-choice    cancel the Multiple Appointments dialog\n"
@@ -67,6 +73,34 @@ std::optional<PrintToolOptions> ParsePrintToolOptions(const QStringList& argumen
             o.foreground = *v;
         } else if (a == QLatin1String("--press-again")) {
             o.pressAgain = true;
+        } else if (a == QLatin1String("--press-again-in")) {
+            if (!(v = value(i, a)))
+                return std::nullopt;
+            static const QStringList kinds{"count", "choice", "preview", "prompt", "login",
+                                           "warning", "question", "information", "error"};
+            if (!kinds.contains(*v)) {
+                error = QStringLiteral("--press-again-in takes one of ") + kinds.join(QStringLiteral(", "));
+                return std::nullopt;
+            }
+            o.pressAgain = true;
+            o.pressAgainIn = *v;
+        } else if (a == QLatin1String("--then")) {
+            if (!(v = value(i, a)))
+                return std::nullopt;
+            static const QHash<QString, PrintToolOptions::Action> actions{
+                {QStringLiteral("print"), PrintToolOptions::Action::Print},
+                {QStringLiteral("preview"), PrintToolOptions::Action::Preview},
+                {QStringLiteral("hotkey"), PrintToolOptions::Action::Hotkey},
+                {QStringLiteral("menu"), PrintToolOptions::Action::Menu}};
+            if (!actions.contains(*v)) {
+                error = QStringLiteral("--then takes print, preview, hotkey or menu");
+                return std::nullopt;
+            }
+            o.then.append(actions.value(*v));
+        } else if (a == QLatin1String("--press-file")) {
+            if (!(v = value(i, a)))
+                return std::nullopt;
+            o.pressFile = *v;
         } else if (a == QLatin1String("--count")) {
             if (!(v = value(i, a)))
                 return std::nullopt;
@@ -118,5 +152,7 @@ std::optional<PrintToolOptions> ParsePrintToolOptions(const QStringList& argumen
     if (!o.progDir.endsWith(QLatin1Char('/')))
         o.progDir += QLatin1Char('/');
     o.document = QDir(QDir::currentPath()).absoluteFilePath(o.document);
+    if (!o.pressFile.isEmpty())
+        o.pressFile = QDir(QDir::currentPath()).absoluteFilePath(o.pressFile);
     return o;
 }

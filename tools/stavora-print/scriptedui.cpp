@@ -17,9 +17,13 @@ void ScriptedUser::say(const QString& line)
     std::fflush(stdout);
 }
 
-void ScriptedUser::pressAgainOnce()
+void ScriptedUser::pressAgainOnce(const char* kind)
 {
     if (!pressAgain_)
+        return;
+    const QString wanted = options_.pressAgainIn;
+    if (wanted.isEmpty() ? (qstrcmp(kind, "count") != 0 && qstrcmp(kind, "preview") != 0)
+                         : wanted != QLatin1String(kind))
         return;
     const std::function<void()> press = std::move(pressAgain_);
     pressAgain_ = nullptr;
@@ -29,7 +33,7 @@ void ScriptedUser::pressAgainOnce()
 
 void ScriptedUser::ExecuteLabelCount(TLabelcountform& dialog)
 {
-    pressAgainOnce();
+    pressAgainOnce("count");
     if (!options_.counts.isEmpty())
         dialog.SetValue(options_.counts.value(countsAsked_, options_.counts.last()));
     ++countsAsked_;
@@ -42,6 +46,7 @@ bool ScriptedUser::ExecuteMultiApp(TMultiappfrm& dialog)
     for (int i = 0; i < dialog.Count(); ++i)
         shown << (dialog.Checked(i) ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + dialog.Line(i);
     say(QStringLiteral("%1: %2").arg(dialog.Caption(), shown.join(QStringLiteral(" ; "))));
+    pressAgainOnce("choice");
 
     const QString tick = options_.tick.trimmed();
     if (tick.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
@@ -86,7 +91,7 @@ void ScriptedUser::ExecutePreview(TPreviewfrm& dialog)
         else
             say(QStringLiteral("Preview could not be saved: ") + file);
     }
-    pressAgainOnce();
+    pressAgainOnce("preview");
     if (options_.previewPrint) {
         say(QStringLiteral("Preview: Print clicked"));
         dialog.PrintButtonClick();
@@ -96,17 +101,20 @@ void ScriptedUser::ExecutePreview(TPreviewfrm& dialog)
 void ScriptedUser::ShowWarning(const QString& message)
 {
     say(QStringLiteral("Warning: ") + message);
+    pressAgainOnce("warning");
 }
 
 bool ScriptedUser::AskErrorYesNo(const QString& message)
 {
     say(QStringLiteral("Error question: %1 -> %2").arg(message, options_.yes ? "Yes" : "No"));
+    pressAgainOnce("question");
     return options_.yes;
 }
 
 void ScriptedUser::ShowTopMostMessage(const QString& message)
 {
     say(QStringLiteral("Information: ") + message);
+    pressAgainOnce("information");
 }
 
 void ScriptedUser::Beep()
@@ -122,12 +130,14 @@ void ScriptedUser::BringApplicationToFront()
 bool ScriptedUser::ConfirmYesNo(const QString& message)
 {
     say(QStringLiteral("Question: %1 -> %2").arg(message, options_.yes ? "Yes" : "No"));
+    pressAgainOnce("question");
     return options_.yes;
 }
 
 void ScriptedUser::ShowInformation(const QString& message)
 {
     say(QStringLiteral("Information: ") + message);
+    pressAgainOnce("information");
 }
 
 int ScriptedUser::SelectPromptValue(const QStringList& values)
@@ -145,12 +155,14 @@ int ScriptedUser::SelectPromptValue(const QStringList& values)
     }
     say(QStringLiteral("Select Prompt value: %1 -> %2")
             .arg(values.join(QStringLiteral(" ; ")), chosen < 0 ? QStringLiteral("closed") : values[chosen]));
+    pressAgainOnce("prompt");
     return chosen;
 }
 
 void ScriptedUser::ShowErrorBox(const QString& caption, const QString& message)
 {
     say(QStringLiteral("Error box (%1): %2").arg(caption, message));
+    pressAgainOnce("error");
 }
 
 void ScriptedUser::ShowMessage(const QString& message)
@@ -169,5 +181,6 @@ bool ScriptedUser::Execute(LoginFields& fields, LoginPage page, bool focusUser)
         fields.RememberPassword = false;
     }
     say(QStringLiteral("Login dialog (page %1) -> %2").arg(int(page)).arg(ok ? "OK" : "Cancel"));
+    pressAgainOnce("login");
     return ok;
 }

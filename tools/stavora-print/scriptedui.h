@@ -16,7 +16,8 @@ class ScriptedUser : public PrintUi, public SettingsUi, public MessageUi, public
 public:
     explicit ScriptedUser(const PrintToolOptions& options);
 
-    // Runs once, while the first Label Count or Preview dialog is open.
+    // Runs once, while the first dialog of the kind asked for (by default
+    // the first Label Count or Preview) is open.
     void setPressAgain(std::function<void()> press) { pressAgain_ = std::move(press); }
 
     // PrintUi
@@ -46,7 +47,7 @@ public:
     static void say(const QString& line);
 
 private:
-    void pressAgainOnce();
+    void pressAgainOnce(const char* kind);
 
     const PrintToolOptions& options_;
     int countsAsked_ = 0;

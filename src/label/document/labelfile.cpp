@@ -52,7 +52,14 @@ QByteArray TMDILabel::WriteLabel() const
     StreamObject root = WriteComponent(this, objectName());
     for (const Control* e : elements_)
         root.children.push_back(WriteComponent(e, e->objectName()));
-    return WriteComponentText(root);
+    QByteArray text = WriteComponentText(root);
+    // What is written must open again: the reader refuses larger files.
+    if (text.size() > StreamLimits::MaxFileBytes)
+        throw EWriteError(QStringLiteral("The label is too large to save: %1 MB, where a label file holds at most %2 MB. "
+                                         "Use smaller pictures.")
+                              .arg(double(text.size()) / (1024 * 1024), 0, 'f', 1)
+                              .arg(StreamLimits::MaxFileBytes / (1024 * 1024)));
+    return text;
 }
 
 void TMDILabel::ReadLabel(const QByteArray& text)
@@ -122,6 +129,9 @@ void TMDILabel::ReadLabel(const StreamObject& tree)
                 entry.beginLoading(control);
             made.push_back({control, &entry});
             return control;
+        }, [this](const QString& why) {
+            // The rest of the label is worth more than one unreadable picture.
+            host_.EventLog(QStringLiteral("Label ") + fileName_ + QStringLiteral(": ") + why);
         });
     } catch (...) {
         finishLoading(true);

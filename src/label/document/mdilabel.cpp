@@ -197,7 +197,9 @@ void TMDILabel::WriteFileAtomically(const QByteArray& content)
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName_, file.errorString()));
-    if (file.write(content) != content.size() || !file.commit())
+    // The flush shows a failed write (a full disk) that the commit would
+    // not: it would put the cut-off file in place of the old one.
+    if (file.write(content) != content.size() || !file.flush() || !file.commit())
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, file.errorString()));
 }
 
@@ -217,8 +219,8 @@ void TMDILabel::SaveLabelAs()
     static const char* const extensions[] = {"lbl", "lbj", "lba"};
     static const char* const filters[] = {
         "Stavora Files (*.lbl)|*.lbl",
-        "Stavora Jobs (*.lbj)|*.lbj",
-        "Stavora Appointment Jobs (*.lba)|*.lba",
+        "Stavora Files (*.lbj)|*.lbj",
+        "Stavora Files (*.lba)|*.lba",
     };
     const int k = (kind_ >= 0 && kind_ <= 2) ? kind_ : 0;
     const QString oldName = fileName_;

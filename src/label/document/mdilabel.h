@@ -90,7 +90,11 @@ public:
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& v) { fileName_ = v; }
     bool Modified() const { return modified_; }
-    bool Busy() const { return busy_; }
+    // Printing or previewing: this window, or any print that shares its
+    // print state (only one print runs at a time).
+    bool Busy() const;
+    // This window's own pass or preview under way.
+    bool WindowBusy() const { return busy_; }
     void SetBusy(bool v) { busy_ = v; }
     quint16 FieldKindBits() const { return fieldKindBits_; }
     void SetFieldKindBits(quint16 v) { fieldKindBits_ = v; }
@@ -204,7 +208,14 @@ protected:
     // Writes the file (labels: the text form). Job windows write their list.
     void WriteFileAtomically(const QByteArray& content);
     // What every print and preview checks first; false ends it.
-    bool PrintPrologue();
+    bool PrintPrologue(bool preview = false);
+    // A print that ends with less printed than asked: the reason is kept
+    // for the run, logged and (with show) put in an error box.
+    void PrintFailed(const QString& reason, bool show = true);
+    // Calls a print entry point of `window` as part of the print under way.
+    static void PrintAsPartOfRun(TMDILabel* window, void (TMDILabel::*entry)());
+    // "The label <file> was not printed: <why>" ("previewed").
+    QString notPrinted(const QString& why, bool preview = false) const;
 
 private:
     void resizeSurface();

@@ -68,8 +68,14 @@ void TEStBarcode::PrintTo(Canvas& canvas, int width, int height, const ElementRe
     }
     try {
         SetCode(code);
-    } catch (const Exception&) {
-        // The control holds the code without modules and draws its background.
+    } catch (const Exception& error) {
+        // The control holds the code without modules. The preview shows its
+        // background; on paper a label without its barcode is no label, so
+        // the print ends here with the reason (the code and font come back
+        // on the way out).
+        if (context.PrintMode == 1)
+            throw EStBarCodeError(QStringLiteral("Barcode %1 cannot encode \"%2\": %3")
+                                      .arg(objectName(), code, error.message()));
     }
 
     ::Font font = GetFont();

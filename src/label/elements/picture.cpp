@@ -12,6 +12,14 @@ namespace {
 // gigabytes.
 constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
 
+QString tooLarge(const QString& which, qint64 bytes)
+{
+    return QStringLiteral("The %1 picture is too large for a label: %2 MB, where a label holds pictures of at most %3 MB")
+        .arg(which)
+        .arg(double(bytes) / (1024 * 1024), 0, 'f', 1)
+        .arg(TPicture::MaxDataBytes / (1024 * 1024));
+}
+
 } // namespace
 
 void TPicture::LoadFromFile(const QString& path)
@@ -19,6 +27,8 @@ void TPicture::LoadFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    if (file.size() > MaxDataBytes)
+        throw EInvalidGraphic(tooLarge(QStringLiteral("\"%1\"").arg(path), file.size()));
     const QByteArray bytes = file.readAll();
     try {
         LoadFromData(bytes);
@@ -63,6 +73,8 @@ void TPicture::Assign(const QImage& image)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "PNG");
     writer.write(image);
+    if (bytes.size() > MaxDataBytes)
+        throw EInvalidGraphic(tooLarge(QStringLiteral("pasted"), bytes.size()));
     image_ = image;
     data_ = bytes;
     format_ = "PNG";

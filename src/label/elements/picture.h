@@ -16,6 +16,12 @@ STAVORA_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
 
 class TPicture {
 public:
+    // The largest picture a label takes. A label file stores a picture as
+    // hexadecimal text (about 2.25 characters a byte), and the label reader
+    // takes files of at most 16 MiB: a larger picture would save a label
+    // that never opens again.
+    static constexpr qsizetype MaxDataBytes = 6 * 1024 * 1024;
+
     TPicture() = default;
 
     bool IsEmpty() const { return image_.isNull(); }
@@ -29,13 +35,16 @@ public:
     const QByteArray& Data() const { return data_; }
     const QByteArray& Format() const { return format_; }
 
-    // Reads a picture file. EFOpenError when the file cannot be opened,
-    // EInvalidGraphic when its content is not a picture we can read.
+    // Reads a picture file to put in a label. EFOpenError when the file
+    // cannot be opened, EInvalidGraphic when its content is not a picture we
+    // can read or is larger than MaxDataBytes.
     void LoadFromFile(const QString& path);
     // Takes encoded picture bytes; EInvalidGraphic when they do not decode.
     // Empty bytes make an empty picture.
     void LoadFromData(const QByteArray& data);
-    // Takes an image in memory; a null image makes an empty picture.
+    // Takes an image in memory to put in a label; a null image makes an
+    // empty picture. EInvalidGraphic when it encodes to more than
+    // MaxDataBytes.
     void Assign(const QImage& image);
     void Clear();
 

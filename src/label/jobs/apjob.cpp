@@ -5,6 +5,7 @@
 #include "label/printing/labelprinting.h"
 #include "label/printing/printhost.h"
 #include "label/printing/printstate.h"
+#include "label/printing/printui.h"
 
 namespace {
 
@@ -60,18 +61,27 @@ void TApptJob::AddLabel()
 
 void TApptJob::PrintLabel()
 {
-    if (!Printing() || !MayStartJobPrint())
+    if (!Printing())
+        return;
+    PrintState& state = Printing()->state();
+    PrintRun run(state);
+    if (!run.Entered()) {
+        Printing()->ui().Beep();
+        return;
+    }
+    if (!MayStartJobPrint())
         return;
     PrintingGuard printing(*this);
     PrintHost& host = Printing()->host();
-    PrintState& state = Printing()->state();
 
     EventLog(QStringLiteral("Printing job"));
     const int type = host.CSType();
-    if (type != AppointmentsAlwaysLoaded) {
-        // Asked afresh for every job print: a print started straight from
-        // the job window would otherwise reuse the patient of the last
-        // print, whoever is open in the clinical system now.
+    // Asked afresh for every job print: a print started straight from the
+    // job window would otherwise reuse the patient and appointments of the
+    // last print, whoever is open in the clinical system now. Only a print
+    // that has just fetched them from a clinical system that always sends
+    // the appointments (the job's own PrintWithData) uses what it has.
+    if (type != AppointmentsAlwaysLoaded || !state.FetchedThisRun) {
         state.CurrentPatientID = PrintState::NoPatient;
         GetData(AppointmentFieldBit, true);
     }
@@ -80,8 +90,11 @@ void TApptJob::PrintLabel()
 
     // The first label with room for every chosen appointment, else the last.
     const QStringList lines = Lines();
-    if (lines.isEmpty())
+    if (lines.isEmpty()) {
+        PrintFailed(QStringLiteral("The appointment job %1 was not printed: it lists no labels")
+                        .arg(FileName().isEmpty() ? Caption() : FileName()));
         return;
+    }
     const int wanted = state.Appointments.EnabledCount();
     JobFile::ApptEntry chosen;
     bool found = false;
@@ -96,7 +109,7 @@ void TApptJob::PrintLabel()
         chosen = JobFile::ParseApptLine(lines.last());
 
     EventLog(QStringLiteral("Getting Label: ") + chosen.path);
-    TMDILabel* window = OpenLabel(chosen.path);
+    TMDILabel* window = OpenLabelToPrint(chosen.path);
     if (!window)
         return;
     if (IsJobPrinting(window)) {
@@ -115,5 +128,5 @@ void TApptJob::PrintLabel()
     }
     if (kinds != AppointmentFieldBit && type != AppointmentsAlwaysLoaded)
         GetData(PatientFieldBit, false);
-    window->PrintLabel();
+    PrintAsPartOfRun(window, &TMDILabel::PrintLabel);
 }

@@ -1,6 +1,7 @@
 #include "label/jobs/jobfile.h"
 
 #include "label/stream/streamtree.h"
+#include "label/stream/textparser.h"
 #include "platform/exception.h"
 
 #include <QIODevice>
@@ -57,7 +58,9 @@ int StrToInt(const QString& text)
 
 QStringList SplitLines(const QByteArray& bytes)
 {
-    QString text = QString::fromUtf8(bytes);
+    // Job files from older installations are in Windows-1252, as old
+    // label files are: the same fallback keeps their names whole.
+    QString text = DecodeComponentText(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QStringList lines;
@@ -100,7 +103,11 @@ QByteArray Write(const QStringList& lines, TShortCut hotKey)
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
     text += HotKeyLine(hotKey) + QStringLiteral("\r\n");
-    return text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    // What is written must read back: the reader takes no more than this.
+    if (bytes.size() > MaxFileBytes)
+        throw EWriteError(QStringLiteral("The job is too large to save: a job file holds at most %1 bytes").arg(MaxFileBytes));
+    return bytes;
 }
 
 QString ApptLine(const QString& path, int capacity)

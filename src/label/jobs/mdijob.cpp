@@ -7,8 +7,11 @@
 #include "label/jobs/jobfile.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printhost.h"
+#include "label/printing/printstate.h"
+#include "label/printing/printui.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 TMDIJob::TMDIJob(LabelWindowHost& host, LabelWindowDialogs& dialogs, DocumentHost& documents,
                  JobDialogs& jobDialogs, QObject* parent, const QString& templateName)
@@ -47,6 +50,35 @@ TMDILabel* TMDIJob::OpenLabel(const QString& path)
     TMDILabel* window = documents_.GetLabel(path, true);
     if (window && !window->Printing())
         window->SetPrinting(Printing());
+    return window;
+}
+
+TMDILabel* TMDIJob::OpenLabelToPrint(const QString& path)
+{
+    const QString job = FileName().isEmpty() ? Caption() : FileName();
+    const auto notPrinted = [&](const QString& why) {
+        PrintFailed(QStringLiteral("The label %1 of the job %2 was not printed: %3").arg(path, job, why));
+    };
+    // An open window prints as it stands, saved or not; a file that is not
+    // there would open as a new, empty label and print nothing.
+    if (TMDILabel* open = documents_.GetLabel(path, false))
+        return open;
+    if (!QFileInfo::exists(path)) {
+        notPrinted(QStringLiteral("the file does not exist"));
+        return nullptr;
+    }
+    TMDILabel* window = nullptr;
+    try {
+        window = OpenLabel(path);
+    } catch (const Exception& error) {
+        notPrinted(error.message());
+        return nullptr;
+    } catch (const std::exception& error) {
+        notPrinted(QString::fromLocal8Bit(error.what()));
+        return nullptr;
+    }
+    if (!window)
+        notPrinted(QStringLiteral("it is not a label file"));
     return window;
 }
 
@@ -179,6 +211,13 @@ bool TMDIJob::MayStartJobPrint()
 
 void TMDIJob::PrintLabel()
 {
+    if (!Printing())
+        return;
+    PrintRun run(Printing()->state());
+    if (!run.Entered()) {
+        Printing()->ui().Beep();
+        return;
+    }
     if (!MayStartJobPrint())
         return;
     PrintingGuard printing(*this);
@@ -186,14 +225,14 @@ void TMDIJob::PrintLabel()
     // loop, so the list is taken as it stands now.
     const QStringList lines = Lines();
     for (const QString& line : lines) {
-        TMDILabel* window = OpenLabel(line);
+        TMDILabel* window = OpenLabelToPrint(line);
         if (!window)
             continue;
         if (IsJobPrinting(window)) {
             EventLog(QStringLiteral("Job already printing: ") + window->FileName());
             continue;
         }
-        window->PrintWithData();
+        PrintAsPartOfRun(window, &TMDILabel::PrintWithData);
     }
 }
 

@@ -98,6 +98,10 @@ protected:
     // The window of a label file, found or opened; one that has no printing
     // services yet prints with the job's.
     TMDILabel* OpenLabel(const QString& path);
+    // The window of a label the job prints: found, or opened from its file.
+    // A label that is not there, or cannot be read, is reported as not
+    // printed (naming the file and the reason) and gives none.
+    TMDILabel* OpenLabelToPrint(const QString& path);
     // Replaces the lines and selects `index` (-1 none).
     void SetLines(const QStringList& lines, int index);
     void EventLog(const QString& line);

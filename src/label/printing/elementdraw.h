@@ -29,7 +29,7 @@ bool draw(Control* element, Canvas& canvas, int width, int height, const Element
 template <class Window>
 class BusyScope {
 public:
-    explicit BusyScope(Window& window) : window_(window), before_(window.Busy()) { window_.SetBusy(true); }
+    explicit BusyScope(Window& window) : window_(window), before_(window.WindowBusy()) { window_.SetBusy(true); }
     ~BusyScope() { window_.SetBusy(before_); }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
@@ -45,4 +45,6 @@ struct PrintPassState {
     int MaxSlot = 0;
     QString CurrentSite;
     QString PreviousSite;
+    // Pages sent to the printer so far by this print.
+    int PagesPrinted = 0;
 };

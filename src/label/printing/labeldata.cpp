@@ -46,6 +46,7 @@ void TMDILabel::GetData(quint16 kinds, bool clear)
     TAppointments& appointments = state.Appointments;
 
     host.EventLog(QStringLiteral("GetData  Fieldtypes = ") + QString::number(kinds));
+    state.FetchedThisRun = true;
     // Which part was being read when an error came, so that only the part
     // that failed counts as unreadable.
     QString* failing = nullptr;
@@ -58,7 +59,21 @@ void TMDILabel::GetData(quint16 kinds, bool clear)
         }
         if (host.DoClinicalLogin()) {
             failing = &state.PatientDataError;
-            if (host.EnsureClinicalLogin(true) && state.CurrentPatientID == PrintState::NoPatient) {
+            if (!host.EnsureClinicalLogin(true)) {
+                // No bound, logged-in bridge to ask: a bridge whose binding
+                // or login failed is not called, and nothing of an earlier
+                // patient stays to be printed.
+                // A login that succeeds later in this print (the prologue
+                // asks again) still has no data for this patient.
+                const QString why = QStringLiteral("the clinical system is not logged in");
+                host.EventLog(QStringLiteral("GetData - ") + why);
+                forgetPatient(state.Patient);
+                forgetAppointments(appointments);
+                state.PatientDataError = why;
+                state.AppointmentsDataError = why;
+                return;
+            }
+            if (state.CurrentPatientID == PrintState::NoPatient) {
                 host.EventLog(QStringLiteral("Getdata - getting patient ID"));
                 state.CurrentPatientID = host.GetPatientID();
                 host.EventLog(QStringLiteral("patientID = ") + QString::number(state.CurrentPatientID));
@@ -130,17 +145,22 @@ bool TMDILabel::ChooseAppointments()
         return true;
     }
 
-    state.ChoiceDialog = std::make_unique<TMultiappfrm>();
-    TMultiappfrm& dialog = *state.ChoiceDialog;
+    // The dialog belongs to this choice while it is open; only then does it
+    // become the print's (kept to the end of the next label print).
+    auto owned = std::make_unique<TMultiappfrm>();
+    TMultiappfrm& dialog = *owned;
     for (int i = 0; i < count; ++i) {
         const TAppointment* a = appointments.Nth(i);
         dialog.AddLine(QStringLiteral("%1 %2 with %3   %4").arg(a->Date(), a->Time(), a->Clinician(), a->Reason()),
                        host.ReasonAllowed(a->Reason()));
     }
     dialog.SetCaption(QStringLiteral("Appointments for ") + appointments.Patientname());
-    if (!printing_->ui().ExecuteMultiApp(dialog))
+    const bool ok = printing_->ui().ExecuteMultiApp(dialog);
+    state.ChoiceDialog = std::move(owned);
+    if (!ok)
         return false;
-    for (int i = 0; i < count; ++i)
+    // The list as it stands after the dialog: never more lines than it had.
+    for (int i = 0; i < count && i < appointments.Count(); ++i)
         appointments.Nth(i)->SetEnabled(dialog.Checked(i));
     return true;
 }

@@ -20,11 +20,16 @@ void TMDILabel::PreviewLabel()
     PrintHost& host = printing_->host();
     PrintState& state = printing_->state();
     TAppointments& appointments = state.Appointments;
+    PrintRun run(state);
+    if (!run.Entered()) {
+        printing_->ui().Beep();
+        return;
+    }
 
     state.CurrentPatientID = PrintState::NoPatient;
     fieldKindBits_ = FieldKinds();
     GetData(fieldKindBits_, true);
-    if (!PrintPrologue())
+    if (!PrintPrologue(true))
         return;
 
     if (appointments.Count() > 1 && (fieldKindBits_ & AppointmentFieldBit)) {
@@ -38,7 +43,7 @@ void TMDILabel::PreviewLabel()
 
     BusyScope<TMDILabel> busy(*this);
     state.PrintMode = PrintState::ModePreview;
-    TPreviewfrm preview([this] { PrintLabel(); });
+    TPreviewfrm preview([this] { PrintAsPartOfRun(this, &TMDILabel::PrintLabel); });
     preview.FitToLabel(0, ClientHeight());
     preview.FitToLabel(1, ClientWidth());
     Bitmap& picture = preview.Picture();
@@ -87,7 +92,7 @@ void TMDILabel::DoHotKey(HotkeySender sender)
         return;
     PrintHost& host = printing_->host();
     host.EventLog(QStringLiteral("Printing ") + fileName_ + QStringLiteral(" from hotkey"));
-    if (busy_) {
+    if (Busy()) {
         printing_->ui().Beep();
         return;
     }

@@ -18,19 +18,74 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// The message of the error being handled.
+QString handledErrorText()
+{
+    try {
+        throw;
+    } catch (const Exception& error) {
+        return error.message();
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+bool TMDILabel::Busy() const
+{
+    return busy_ || (printing_ && printing_->state().Running);
+}
+
+void TMDILabel::PrintFailed(const QString& reason, bool show)
+{
+    if (!printing_)
+        return;
+    // Kept for the run; a program left running for months keeps the latest.
+    QStringList& failures = printing_->state().Failures;
+    failures.append(reason);
+    if (failures.size() > 1000)
+        failures.removeFirst();
+    try {
+        if (show)
+            printing_->host().RaiseAndReport(reason); // shown and logged
+        else
+            printing_->host().EventLog(reason);
+    } catch (...) {
+        // The log is gone; the reason is still kept.
+    }
+}
+
+void TMDILabel::PrintAsPartOfRun(TMDILabel* window, void (TMDILabel::*entry)())
+{
+    if (!window || !window->printing_)
+        return;
+    PrintRun::HandOver handOver(window->printing_->state());
+    (window->*entry)();
+}
+
 void TMDILabel::PrintWithData()
 {
     if (!printing_)
         return;
+    PrintRun run(printing_->state());
+    if (!run.Entered()) {
+        printing_->ui().Beep();
+        return;
+    }
     printing_->state().CurrentPatientID = PrintState::NoPatient;
     fieldKindBits_ = FieldKinds();
     GetData(fieldKindBits_, true);
     if (kind_ == 0 && (fieldKindBits_ & AppointmentFieldBit))
         ChooseAppointments(); // after Cancel every appointment is still enabled and prints
-    PrintLabel();
+    PrintAsPartOfRun(this, &TMDILabel::PrintLabel);
 }
 
-bool TMDILabel::PrintPrologue()
+bool TMDILabel::PrintPrologue(bool preview)
 {
     PrintHost& host = printing_->host();
     PrintState& state = printing_->state();
@@ -44,10 +99,15 @@ bool TMDILabel::PrintPrologue()
         return false;
     if (warnIfNoPatient_ && state.CurrentPatientID == PrintState::NoPatient && useLogin) {
         printing_->ui().ShowWarning(QStringLiteral("No patient is selected in the clinical system"));
+        PrintFailed(notPrinted(QStringLiteral("no patient is selected in the clinical system"), preview), false);
         return false;
     }
-    if (useLogin && !host.ClinicalLoggedIn())
+    if (useLogin && !host.ClinicalLoggedIn()) {
+        // The binding or the login failed, or the login was cancelled: the
+        // reason was shown on the way, this says what became of the label.
+        PrintFailed(notPrinted(QStringLiteral("the clinical system is not logged in"), preview));
         return false;
+    }
 
     // A label that needs what the clinical system's answer could not give is
     // not printed at all: half of it would be empty, or another patient's.
@@ -62,13 +122,25 @@ bool TMDILabel::PrintPrologue()
     if (problem.isEmpty())
         return true;
     host.RaiseAndReport(QStringLiteral("The data for this label could not be read from the clinical system: ") + problem);
+    PrintFailed(notPrinted(QStringLiteral("its data could not be read from the clinical system"), preview), false);
     return false;
+}
+
+QString TMDILabel::notPrinted(const QString& why, bool preview) const
+{
+    return QStringLiteral("The label %1 was not %2: %3")
+        .arg(fileName_.isEmpty() ? Caption() : fileName_, preview ? QStringLiteral("previewed") : QStringLiteral("printed"), why);
 }
 
 void TMDILabel::PrintLabel()
 {
     if (!printing_)
         return;
+    PrintRun run(printing_->state());
+    if (!run.Entered()) {
+        printing_->ui().Beep();
+        return;
+    }
     PrintHost& host = printing_->host();
     PrintState& state = printing_->state();
     TAppointments& appointments = state.Appointments;
@@ -79,6 +151,7 @@ void TMDILabel::PrintLabel()
         ~ForgetChoice() { state.ChoiceDialog.reset(); }
     } forgetChoice{state};
 
+    PrintPassState pass;
     try {
         host.EventLog(QStringLiteral("Printing Label"));
         if (!PrintPrologue())
@@ -86,7 +159,6 @@ void TMDILabel::PrintLabel()
         fieldKindBits_ = FieldKinds();
         if (appointments.HasAppointments())
             appointments.Firstenabled();
-        PrintPassState pass;
         if (fieldKindBits_ == 0 || fieldKindBits_ == PatientFieldBit) {
             PrintPass(pass);
         } else {
@@ -96,11 +168,16 @@ void TMDILabel::PrintLabel()
                 PrintPass(pass);
         }
     } catch (...) {
+        const QString reason = handledErrorText();
         try {
             host.EventLog(QStringLiteral("Error in Label Print"));
         } catch (...) {
             // The log is gone too; the print has ended either way.
         }
+        PrintFailed(pass.PagesPrinted > 0
+                        ? QStringLiteral("The label %1 was printed only in part: %2")
+                              .arg(fileName_.isEmpty() ? Caption() : fileName_, reason)
+                        : notPrinted(reason));
     }
 }
 
@@ -211,10 +288,12 @@ void TMDILabel::PrintPass(PrintPassState& pass)
         host.EventLog(QStringLiteral("Finished printing label"));
         // A page on which nothing of the label was drawn (every element shows
         // appointments and none was chosen) is not sent.
-        if (drawn)
+        if (drawn) {
             printer.EndDoc();
-        else
+            ++pass.PagesPrinted;
+        } else {
             printer.Abort();
+        }
     } catch (...) {
         // Half a label never reaches the paper.
         if (printer.Printing())

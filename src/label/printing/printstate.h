@@ -11,6 +11,7 @@
 #include "lib1/patient.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -43,4 +44,71 @@ public:
     // data or comes out half filled as if it were complete.
     QString PatientDataError;
     QString AppointmentsDataError;
+
+    // --- The print under way ---
+    // True from the first question of a print or preview to its last page,
+    // whichever window it runs in: every window shares this state, and a
+    // second print started meanwhile (a hot key, the tray menu, a command
+    // while a dialog of the first is open) would replace what the first
+    // is using. Such a request only beeps.
+    bool Running = false;
+    // Set by the print under way just before it calls another print entry
+    // point itself (a job printing its labels, the preview's Print button):
+    // that call joins the print rather than being refused.
+    bool HandingOver = false;
+    // The patient (and, from a clinical system that always sends them, the
+    // appointments) were fetched by the print under way.
+    bool FetchedThisRun = false;
+    // Why prints ended with less printed than asked, one line each, in
+    // order, for the whole run of the program (the command-line printer
+    // turns them into its exit code).
+    QStringList Failures;
+};
+
+// One print or preview, from its first question to its last page. The
+// outermost one marks the shared state running; one begun while it runs
+// joins it when handed over, else is refused (Entered() false).
+class PrintRun {
+public:
+    explicit PrintRun(PrintState& state) : state_(state)
+    {
+        if (!state_.Running) {
+            state_.Running = true;
+            state_.FetchedThisRun = false;
+            outermost_ = true;
+            entered_ = true;
+        } else if (state_.HandingOver) {
+            state_.HandingOver = false;
+            entered_ = true;
+        }
+    }
+    ~PrintRun()
+    {
+        if (outermost_) {
+            state_.Running = false;
+            state_.HandingOver = false;
+            state_.FetchedThisRun = false;
+        }
+    }
+    PrintRun(const PrintRun&) = delete;
+    PrintRun& operator=(const PrintRun&) = delete;
+
+    bool Entered() const { return entered_; }
+
+    // Held around a call the print under way makes to a print entry point.
+    class HandOver {
+    public:
+        explicit HandOver(PrintState& state) : state_(state) { state_.HandingOver = true; }
+        ~HandOver() { state_.HandingOver = false; }
+        HandOver(const HandOver&) = delete;
+        HandOver& operator=(const HandOver&) = delete;
+
+    private:
+        PrintState& state_;
+    };
+
+private:
+    PrintState& state_;
+    bool entered_ = false;
+    bool outermost_ = false;
 };

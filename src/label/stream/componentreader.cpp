@@ -22,6 +22,21 @@ namespace {
     throw EReadError(QStringLiteral("Line %1: %2 (%3)").arg(p.line).arg(why, p.name));
 }
 
+// Picture data that does not decode: the one value a reader can leave out
+// and keep the rest of the file.
+class UndecodablePicture {
+public:
+    explicit UndecodablePicture(QString why) : why(std::move(why)) {}
+    QString why;
+};
+
+// "Line 12: <what> (EStPDF417Barcode1.NumColumns)".
+QString where(const QObject* object, const StreamProperty& p, const QString& what)
+{
+    const QString name = object->objectName();
+    return QStringLiteral("Line %1: %2 (%3)").arg(p.line).arg(what, name.isEmpty() ? p.name : name + QLatin1Char('.') + p.name);
+}
+
 qint64 integerIn(const StreamProperty& p, qint64 lo, qint64 hi)
 {
     if (p.value.kind == StreamValue::Identifier) {
@@ -74,12 +89,12 @@ QVariant convert(const QMetaProperty& meta, const StreamProperty& p)
         QImage image;
         QByteArray bytes;
         if (!DecodePictureData(v.bytes, image, nullptr, &bytes))
-            invalid(p, QStringLiteral("Invalid picture data"));
+            throw UndecodablePicture(QStringLiteral("Invalid picture data"));
         TPicture picture;
         try {
             picture.LoadFromData(bytes);
         } catch (const Exception& e) {
-            invalid(p, e.message());
+            throw UndecodablePicture(e.message());
         }
         return QVariant::fromValue(picture);
     }
@@ -193,7 +208,7 @@ bool writeIntoGadget(QVariant& gadgetValue, const QMetaObject* gadget, const QSt
 
 } // namespace
 
-void ReadComponentProperty(QObject* object, const StreamProperty& p)
+void ReadComponentProperty(QObject* object, const StreamProperty& p, const DroppedFn& dropped)
 {
     const qsizetype dot = p.name.indexOf(QLatin1Char('.'));
     const QString head = dot < 0 ? p.name : p.name.left(dot);
@@ -202,40 +217,60 @@ void ReadComponentProperty(QObject* object, const StreamProperty& p)
     if (!prop.isValid() || !prop.isWritable())
         return; // not ours: skipped, as the designer's reader does
     QVariant value;
-    if (rest.isEmpty() || isWholeValueSuffix(prop.metaType(), rest)) {
-        value = convert(prop, p);
-    } else if (const QMetaObject* gadget = gadgetMetaObject(prop.metaType())) {
-        value = prop.read(object);
-        if (!writeIntoGadget(value, gadget, rest, p))
+    try {
+        if (rest.isEmpty() || isWholeValueSuffix(prop.metaType(), rest)) {
+            value = convert(prop, p);
+        } else if (const QMetaObject* gadget = gadgetMetaObject(prop.metaType())) {
+            value = prop.read(object);
+            if (!writeIntoGadget(value, gadget, rest, p))
+                return;
+        } else {
             return;
-    } else {
+        }
+    } catch (const UndecodablePicture& picture) {
+        const QString why = where(object, p, QStringLiteral("the picture was left out: ") + picture.why);
+        if (!dropped)
+            throw EReadError(why);
+        dropped(why);
         return;
     }
-    if (!prop.write(object, value))
+    bool written = false;
+    try {
+        written = prop.write(object, value);
+    } catch (const EReadError&) {
+        throw;
+    } catch (const Exception& error) {
+        // A setter's own refusal ("Invalid Number of columns") says what,
+        // not where: the line and the element go with it.
+        throw EReadError(where(object, p, error.message()));
+    }
+    if (!written)
         invalid(p);
 }
 
-void ReadComponentProperties(QObject* object, const std::vector<StreamProperty>& properties)
+void ReadComponentProperties(QObject* object, const std::vector<StreamProperty>& properties, const DroppedFn& dropped)
 {
     for (const StreamProperty& p : properties)
-        ReadComponentProperty(object, p);
+        ReadComponentProperty(object, p, dropped);
 }
 
 namespace {
 
-void readChildren(const StreamObject& block, QObject* blockObject, const CreateChildFn& createChild)
+void readChildren(const StreamObject& block, QObject* blockObject, const CreateChildFn& createChild,
+                  const DroppedFn& dropped)
 {
     for (const StreamObject& child : block.children) {
         QObject* object = createChild(child, blockObject);
-        ReadComponentProperties(object, child.properties);
-        readChildren(child, object, createChild);
+        ReadComponentProperties(object, child.properties, dropped);
+        readChildren(child, object, createChild, dropped);
     }
 }
 
 } // namespace
 
-void ReadComponentTree(const StreamObject& tree, QObject* root, const CreateChildFn& createChild)
+void ReadComponentTree(const StreamObject& tree, QObject* root, const CreateChildFn& createChild,
+                       const DroppedFn& dropped)
 {
-    ReadComponentProperties(root, tree.properties);
-    readChildren(tree, root, createChild);
+    ReadComponentProperties(root, tree.properties, dropped);
+    readChildren(tree, root, createChild, dropped);
 }

@@ -2,7 +2,12 @@
 // Applies stream properties to live objects through their setters, in file
 // order. A property the object does not publish is skipped without a word;
 // a value that does not fit the property raises EReadError naming the line.
-// Errors raised by a setter itself reach the caller unchanged.
+// An error raised by a setter itself becomes an EReadError with the same
+// message, naming the line, the object and the property.
+//
+// A picture whose data does not decode is dropped rather than refusing the
+// whole file: `dropped` (when given) hears why, naming the line, the object
+// and the property, and the object keeps the picture it had.
 
 #include "label/stream/streamtree.h"
 
@@ -10,11 +15,15 @@
 
 class QObject;
 
-void ReadComponentProperty(QObject* object, const StreamProperty& property);
-void ReadComponentProperties(QObject* object, const std::vector<StreamProperty>& properties);
+using DroppedFn = std::function<void(const QString& why)>;
+
+void ReadComponentProperty(QObject* object, const StreamProperty& property, const DroppedFn& dropped = {});
+void ReadComponentProperties(QObject* object, const std::vector<StreamProperty>& properties,
+                             const DroppedFn& dropped = {});
 
 // Reads a whole tree: the root's properties onto `root`, then every nested
 // block, depth first in file order, onto the object `createChild` makes for
 // it (it raises for a class it cannot make).
 using CreateChildFn = std::function<QObject*(const StreamObject& block, QObject* parentObject)>;
-void ReadComponentTree(const StreamObject& tree, QObject* root, const CreateChildFn& createChild);
+void ReadComponentTree(const StreamObject& tree, QObject* root, const CreateChildFn& createChild,
+                       const DroppedFn& dropped = {});

@@ -3,6 +3,7 @@
 // unshifted; the events go in through XTest.
 #include "platform/desktop/desktop_x11_p.h"
 
+#include "platform/desktop/x11_keymap.h"
 #include "platform/keys.h"
 
 #include <QCoreApplication>
@@ -284,4 +285,9 @@ bool X11Desktop::numLock()
 void X11Desktop::setNumLock(bool on)
 {
     numLock_ = on;
+}
+
+xcb_keysym_t X11KeysymOfVirtualKey(quint8 virtualKey, bool extended)
+{
+    return keysymOfVirtualKey(virtualKey, extended);
 }

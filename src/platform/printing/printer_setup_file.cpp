@@ -4,6 +4,7 @@
 #include "platform/printing/printer.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -84,12 +85,15 @@ bool SavePrinterSetup(const Printer& printer, const QString& fileName)
     r.port = printer.PortName();
     r.blockSize = quint32(block.size());
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the old file and moved over it: a write that fails
+    // leaves the old set-up, which every label of that printer needs.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(
             QStringLiteral("Cannot write printer set-up file \"%1\": %2").arg(fileName, file.errorString()));
     const QByteArray content = EncodePrinterSetupRecord(r) + block;
-    if (file.write(content) != content.size() || !file.flush())
+    // The flush shows a failed write that the commit would not.
+    if (file.write(content) != content.size() || !file.flush() || !file.commit())
         throw EInOutError(
             QStringLiteral("Cannot write printer set-up file \"%1\": %2").arg(fileName, file.errorString()));
     return true;

@@ -7,12 +7,17 @@
 // [bridge]
 // CSType=6              the type Initialise reports
 // Initialise=0          what Initialise returns
-// Login=0               what Login returns
-// PatientID=7           what GetPatientID returns
+// Login=0               what Login returns; "3,0": refused, then accepted
+// PatientID=7           what GetPatientID returns; "7,8": the first call 7,
+//                       the next 8 (the last repeats), as a user opening
+//                       another patient between two prints
+// PatientFile and ApptsFile may hold "%1": the identifier asked for
 // PatientFile=p.xml     the Patient document, read as raw UTF-8 (missing: empty)
 // ApptsFile=a.xml       the Appointments document
 // ApptsThrows=0         1: GetAppts raises
 // CurrentUser=clin01
+// Damage=name           GetPatientID spoils this file beside the program
+//                       (as another workstation rewriting it would)
 #include "bridges/common/dtui_server.h"
 #include "bridges/common/svclinicalui.h"
 #include "platform/com/comobject.h"
@@ -23,6 +28,7 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -45,9 +51,9 @@ void note(const QString& call)
         QTextStream(&file) << call << '\n';
 }
 
-QString fileText(const char* key)
+QString fileText(const char* key, int32_t patientId)
 {
-    const QString name = setting(key).toString();
+    const QString name = setting(key).toString().replace(QLatin1String("%1"), QString::number(patientId));
     if (name.isEmpty())
         return {};
     QFile file(folder() + name);
@@ -61,7 +67,8 @@ public:
     HRESULT Login(const QString& Alias, const QString& User, const QString&, QVariant* Errorstring) override
     {
         note(QStringLiteral("Login %1 %2").arg(Alias, User));
-        const int result = setting("Login", 0).toInt();
+        const QStringList results = setting("Login", QStringLiteral("0")).toStringList();
+        const int result = results.value(std::min(logins_++, int(results.size()) - 1)).toInt();
         if (Errorstring)
             *Errorstring = ComVariant(result == 0 ? QVariant() : QVariant(QStringLiteral("Fake login refused")));
         return result;
@@ -85,13 +92,21 @@ public:
     int32_t GetPatientID() override
     {
         note(QStringLiteral("GetPatientID"));
-        return int32_t(setting("PatientID", 7).toLongLong());
+        const QString damage = setting("Damage").toString();
+        if (!damage.isEmpty()) {
+            QFile spoilt(folder() + damage);
+            if (spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                spoilt.write("spoilt");
+        }
+        const QStringList ids = setting("PatientID", QStringLiteral("7")).toStringList();
+        const QString id = ids.value(std::min(calls_++, int(ids.size()) - 1));
+        return int32_t(id.toLongLong());
     }
     void GetPatientfromID(QString* Result, int32_t PatID) override
     {
         note(QStringLiteral("GetPatientfromID %1").arg(PatID));
         if (Result)
-            *Result = ComString(fileText("PatientFile"));
+            *Result = ComString(fileText("PatientFile", PatID));
     }
     void GetCurrentUserID(QVariant* Result) override
     {
@@ -104,7 +119,7 @@ public:
         if (setting("ApptsThrows", 0).toInt())
             throw std::runtime_error("the appointment book is not answering");
         if (Result)
-            *Result = ComString(fileText("ApptsFile"));
+            *Result = ComString(fileText("ApptsFile", PatID));
     }
     void GetReferrals(QString* Result) override
     {
@@ -114,6 +129,10 @@ public:
 
 protected:
     ~FakeDTUI() override = default;
+
+private:
+    int calls_ = 0;
+    int logins_ = 0;
 };
 
 const bool registered = RegisterDTUIServer<FakeDTUI>();

@@ -33,6 +33,8 @@ struct BadInput {
     int printed;
     const char* reported;  // the start of the error box's text, or null for none
     QStringList logged;    // lines the event log must hold
+    const char* why = nullptr; // the reason the label was not printed (standard error and the log), or null when it was
+    bool bridgeAskedForThePatient = true;
 };
 
 TEST(PrintRoadBadInput, GarbageFromTheBridgeNeverPrintsAHalfFilledLabel)
@@ -40,28 +42,44 @@ TEST(PrintRoadBadInput, GarbageFromTheBridgeNeverPrintsAHalfFilledLabel)
     const QString unreadable = QStringLiteral("Error box (Stavora): The data for this label could not be read from the clinical system: ");
     const BadInput cases[] = {
         {"a patient document that is not XML", {}, "<Patient><PatientData><Surname>Smith", oneAppointment(),
-         "patient.lbl", 0, "the Patient document is not well-formed XML", {"Error in GetData"}},
+         "patient.lbl", 0, "the Patient document is not well-formed XML", {"Error in GetData"},
+         "its data could not be read from the clinical system"},
         {"a huge patient document", {}, hugePatientDocument(), oneAppointment(), "patient.lbl", 0,
-         "the Patient document is too long", {"Error in GetData"}},
+         "the Patient document is too long", {"Error in GetData"}, "its data could not be read from the clinical system"},
         {"another document in place of the patient", {}, Referral, oneAppointment(), "patient.lbl", 0,
-         "the Patient document has the root element", {"Error in GetData"}},
+         "the Patient document has the root element", {"Error in GetData"},
+         "its data could not be read from the clinical system"},
         {"an appointments document that is not XML", {}, PrintRoad::patientDocument(), "<Appointments><Appoint",
-         "appt1.lbl", 0, "the Appointments document is not well-formed XML", {"Error in GetData"}},
+         "appt1.lbl", 0, "the Appointments document is not well-formed XML", {"Error in GetData"},
+         "its data could not be read from the clinical system"},
         // The label does not show appointments, so it does not need them.
         {"broken appointments a patient label does not need", {}, PrintRoad::patientDocument(), "<Appointments><Appoint",
          "patient.lbl", 1, nullptr, {"Error in GetData"}},
         {"an appointment book that raises", {{"ApptsThrows", "1"}}, PrintRoad::patientDocument(), oneAppointment(),
-         "appt2.lbl", 0, "the appointment book is not answering", {"Error in GetData"}},
+         "appt2.lbl", 0, "the appointment book is not answering", {"Error in GetData"},
+         "its data could not be read from the clinical system"},
+        // The bridge's own way of ending a print: silent, and nothing failed.
         {"the identifier that stops the print", {{"PatientID", "-1"}}, PrintRoad::patientDocument(), oneAppointment(),
-         "patient.lbl", 0, nullptr, {"patientID = -1"}},
+         "patient.lbl", 0, nullptr, {"patientID = -1"}, nullptr, false},
         {"a negative identifier", {{"PatientID", "-5"}}, PrintRoad::patientDocument(), oneAppointment(), "patient.lbl", 1,
          nullptr, {"patientID = -5", "Got data for -5 Mrs Jane Smith"}},
         {"the largest identifier", {{"PatientID", "2147483647"}}, PrintRoad::patientDocument(), oneAppointment(),
          "patient.lbl", 1, nullptr, {"patientID = 2147483647"}},
+        // A bridge whose binding or login failed is never asked for a patient.
         {"an Initialise that fails", {{"Initialise", "1"}}, PrintRoad::patientDocument(), oneAppointment(),
-         "patient.lbl", 0, nullptr, {"Re-attempting DTUI initialisation", "DTUI initialisation failed"}},
+         "patient.lbl", 0, nullptr, {"Re-attempting DTUI initialisation", "DTUI initialisation failed"},
+         "the clinical system is not logged in", false},
         {"a login that fails", {{"Login", "3"}}, PrintRoad::patientDocument(), oneAppointment(), "patient.lbl", 0,
-         nullptr, {"### Exception ###  Fake login refused Code = 3"}},
+         nullptr, {"### Exception ###  Fake login refused Code = 3"}, "the clinical system is not logged in", false},
+        // Refused while the print fetches the patient, accepted when it asks
+        // again: there is still no patient to print.
+        {"a login that comes too late", {{"Login", "3,3,0"}}, PrintRoad::patientDocument(), oneAppointment(),
+         "patient.lbl", 0, "the clinical system is not logged in", {"GetData - the clinical system is not logged in"},
+         "its data could not be read from the clinical system", false},
+        // A system that takes login details: the user cancels the login dialog.
+        {"a login cancelled", {{"CSType", "1"}, {"Login", "3"}}, PrintRoad::patientDocument(), oneAppointment(),
+         "patient.lbl", 0, nullptr, {"### Exception ###  Fake login refused Code = 3"},
+         "the clinical system is not logged in", false},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,8 +88,17 @@ TEST(PrintRoadBadInput, GarbageFromTheBridgeNeverPrintsAHalfFilledLabel)
         if (!script.contains(QStringLiteral("CSType")))
             script.insert(QStringLiteral("CSType"), QStringLiteral("6"));
         road.useFakeBridge(script, c.patient, c.appointments);
-        const RoadRun run = road.run({road.label(QLatin1String(c.label))});
-        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+        const QString file = road.label(QLatin1String(c.label));
+        const RoadRun run = road.run({file});
+        ASSERT_EQ(run.exitCode, c.why ? 3 : 0) << qPrintable(run.errors);
+        if (c.why) {
+            const QString notPrinted = QStringLiteral("The label %1 was not printed: %2").arg(file, QLatin1String(c.why));
+            EXPECT_TRUE(run.errors.contains(notPrinted)) << qPrintable(run.errors);
+            EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [&](const QString& l) { return l.contains(notPrinted); }))
+                << qPrintable(run.log.join('\n'));
+        }
+        EXPECT_EQ(road.bridgeCalls().filter(QStringLiteral("GetPatientfromID")).isEmpty(), !c.bridgeAskedForThePatient)
+            << qPrintable(road.bridgeCalls().join('\n'));
         EXPECT_TRUE(run.said(QStringLiteral("Busy afterwards: no"))) << qPrintable(run.transcript.join('\n'));
         EXPECT_EQ(run.printed.size(), c.printed) << qPrintable(run.transcript.join('\n'));
         for (const QString& line : c.logged)
@@ -90,15 +117,25 @@ TEST(PrintRoadBadInput, GarbageFromTheBridgeNeverPrintsAHalfFilledLabel)
 
 TEST(PrintRoadBadInput, AMissingBridgeLibraryPrintsNothing)
 {
-    PrintRoad road;
-    road.useMissingBridge();
-    const RoadRun run = road.run({road.label(QStringLiteral("patient.lbl"))});
-    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-    EXPECT_TRUE(run.printed.isEmpty());
-    EXPECT_TRUE(run.logged(QStringLiteral("DTUI initialisation failed")));
-    EXPECT_TRUE(run.logged(QStringLiteral("Printing Label")));
-    EXPECT_FALSE(run.logged(QStringLiteral("Printing copies: 1")));
-    EXPECT_TRUE(run.said(QStringLiteral("Busy afterwards: no")));
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "print");
+        PrintRoad road;
+        road.useMissingBridge();
+        const QString file = road.label(QStringLiteral("patient.lbl"));
+        const QString picture = road.filePath(QStringLiteral("preview.png"));
+        const RoadRun run = road.run(preview ? QStringList{QStringLiteral("--preview"), picture, file} : QStringList{file});
+        ASSERT_EQ(run.exitCode, 3) << qPrintable(run.errors);
+        const QString notDone = QStringLiteral("The label %1 was not %2: the clinical system is not logged in")
+                                    .arg(file, preview ? QStringLiteral("previewed") : QStringLiteral("printed"));
+        EXPECT_TRUE(run.said(QStringLiteral("Error box (Stavora): ") + notDone)) << qPrintable(run.transcript.join('\n'));
+        EXPECT_TRUE(run.errors.contains(notDone)) << qPrintable(run.errors);
+        EXPECT_TRUE(run.printed.isEmpty());
+        EXPECT_FALSE(run.saidStarting(QStringLiteral("Preview:")));
+        EXPECT_TRUE(run.logged(QStringLiteral("DTUI initialisation failed")));
+        EXPECT_EQ(run.logged(QStringLiteral("Printing Label")), !preview);
+        EXPECT_FALSE(run.logged(QStringLiteral("Printing copies: 1")));
+        EXPECT_TRUE(run.said(QStringLiteral("Busy afterwards: no")));
+    }
 }
 
 TEST(PrintRoadBadInput, APrinterThatCannotPrintEndsThePrintWithItsLogLine)
@@ -107,8 +144,13 @@ TEST(PrintRoadBadInput, APrinterThatCannotPrintEndsThePrintWithItsLogLine)
     road.useFakeBridge({{QStringLiteral("CSType"), QStringLiteral("6")}}, PrintRoad::patientDocument(), oneAppointment());
     // The PDF printer's folder lies under a file, so no document can be made.
     const QString blocked = road.filePath(QStringLiteral("patient.xml")) + QStringLiteral("/pdf");
-    const RoadRun run = road.run({QStringLiteral("--pdf-folder"), blocked, road.label(QStringLiteral("patient.lbl"))});
-    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    const QString file = road.label(QStringLiteral("patient.lbl"));
+    const RoadRun run = road.run({QStringLiteral("--pdf-folder"), blocked, file});
+    ASSERT_EQ(run.exitCode, 3) << qPrintable(run.errors);
+    // The user learns that nothing was printed, and why.
+    const QString notPrinted = QStringLiteral("The label %1 was not printed: ").arg(file);
+    EXPECT_TRUE(run.saidStarting(QStringLiteral("Error box (Stavora): ") + notPrinted)) << qPrintable(run.transcript.join('\n'));
+    EXPECT_TRUE(run.errors.contains(notPrinted)) << qPrintable(run.errors);
     EXPECT_TRUE(run.logged(QStringLiteral("Printing copies: 1"))) << qPrintable(run.log.join('\n'));
     EXPECT_TRUE(run.logged(QStringLiteral("Error in Label Print")));
     EXPECT_FALSE(run.logged(QStringLiteral("Finished printing label")));

@@ -113,7 +113,11 @@ void PrintRoad::useDemoBridge(const QList<ExchangeAppointment>& appointments)
 void PrintRoad::useFakeBridge(const QMap<QString, QString>& script, const QByteArray& patientDocument,
                               const QByteArray& appointmentsDocument)
 {
-    QByteArray ini = "[bridge]\nPatientFile=patient.xml\nApptsFile=appts.xml\n";
+    QByteArray ini = "[bridge]\n";
+    if (!script.contains(QStringLiteral("PatientFile")))
+        ini += "PatientFile=patient.xml\n";
+    if (!script.contains(QStringLiteral("ApptsFile")))
+        ini += "ApptsFile=appts.xml\n";
     for (auto it = script.begin(); it != script.end(); ++it)
         ini += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
     dir_.writeFile(QStringLiteral("fakebridge.ini"), ini);
@@ -216,6 +220,39 @@ int PdfPages(const QString& file)
         = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
               .match(QString::fromUtf8(o.out));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+namespace {
+
+QImage firstPage(const QString& file)
+{
+    QTemporaryDir out;
+    const QString prefix = out.filePath(QStringLiteral("page"));
+    const Output o = runProgram(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                 QStringLiteral("-singlefile"), file, prefix},
+                                QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(o.exitCode, 0) << o.err.constData();
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+} // namespace
+
+std::string PdfBarcodeOf(const QString& file, const char* format)
+{
+    const QImage gray = firstPage(file).convertToFormat(QImage::Format_Grayscale8);
+    if (gray.isNull())
+        return "(no page)";
+    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                                int(gray.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormatFromString(format));
+    hints.setTryHarder(true);
+    hints.setTryDownscale(false);
+    hints.setMaxNumberOfSymbols(1);
+    const ZXing::Result r = ZXing::ReadBarcode(view, hints);
+    return r.isValid() ? r.text() : std::string("(none)");
 }
 
 std::vector<std::string> PdfBarcodes(const QString& file)

@@ -53,6 +53,7 @@ public:
     RoadRun run(const QStringList& arguments);
 
     QString filePath(const QString& name) const { return dir_.filePath(name); }
+    QString writeFile(const QString& name, const QByteArray& bytes) { return dir_.writeFile(name, bytes); }
     QString pdfFolder() const { return dir_.filePath(QStringLiteral("pdf")); }
     QStringList bridgeCalls() const;
 
@@ -78,5 +79,8 @@ class QImage;
 // The Code 128 and PDF417 symbols zxing-cpp finds in a picture (one of
 // each at most), sorted.
 std::vector<std::string> ImageBarcodes(const QImage& image);
+// The one symbol of the format ("UPC-A", "Code128", ...) that zxing-cpp
+// finds on the first page at 300 dpi; "(none)" when it finds none.
+std::string PdfBarcodeOf(const QString& file, const char* format);
 // Every symbol zxing-cpp finds on the first page rendered at 300 dpi.
 std::vector<std::string> PdfBarcodes(const QString& file);

@@ -209,7 +209,8 @@ TEST(LabelFileFuzz, KeptCases)
         bool opens;
     } cases[] = {
         {"truncated inside a picture", fixture("every-element.lbl").left(1900), false},
-        {"a picture that is not one", head + "  object I: TEImage\r\n    Picture.Data = {03504E4700}\r\n  end\r\nend\r\n", false},
+        // The picture is left out; the rest of the label opens.
+        {"a picture that is not one", head + "  object I: TEImage\r\n    Picture.Data = {03504E4700}\r\n  end\r\nend\r\n", true},
         {"a giant PDF417 resolution",
          head + "  object P: TEStPDF417Barcode\r\n    ResolutionX = 2147483647\r\n  end\r\nend\r\n", false},
         {"a negative label size", head + "  LabelHeight = -2147483648\r\n  LabelWidth = -1\r\nend\r\n", true},

@@ -322,3 +322,153 @@ TEST_F(LabelFile, ElementsFollowTheWindowFontUnlessTheyHaveTheirOwn)
 }
 
 } // namespace
+
+namespace {
+
+// Every symbology with a field token in its code, as a designer saves it:
+// the token is no code the symbology takes, so the control holds it without
+// bars, and the label must open again with the code as it was.
+TEST_F(LabelFile, BarcodesWithATokenInTheirCodeSaveAndReopen)
+{
+    const struct {
+        TStBarCode::TStBarCodeType type;
+        const char* code;
+        TStBarCode::TStCode128CodeSubset subset;
+    } cases[] = {
+        {TStBarCode::bcUPC_A, "[NHSNO \"\\S\"]0", TStBarCode::csCodeA},
+        {TStBarCode::bcUPC_E, "[ID]12345", TStBarCode::csCodeA},
+        {TStBarCode::bcEAN_8, "[ID]654321", TStBarCode::csCodeA},
+        {TStBarCode::bcEAN_13, "[NHSNo]", TStBarCode::csCodeA},
+        {TStBarCode::bcInterleaved2of5, "[NHSNO \"\\S\"]", TStBarCode::csCodeA},
+        {TStBarCode::bcCodabar, "a[id]123b", TStBarCode::csCodeA},
+        {TStBarCode::bcCode11, "[ID]-45", TStBarCode::csCodeA},
+        {TStBarCode::bcCode39, "[SURNAME]", TStBarCode::csCodeA},
+        {TStBarCode::bcCode93, "[NHSNo]", TStBarCode::csCodeA},
+        {TStBarCode::bcCode128, "[NHSNo]", TStBarCode::csCodeC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(int(c.type));
+        auto label = newLabel();
+        auto* bar = static_cast<TEStBarcode*>(label->CreateElement(QStringLiteral("TEStBarcode")));
+        bar->SetCode128Subset(c.subset);
+        bar->SetBarCodeType(c.type);
+        // The assignment may refuse the token; the code is held all the same.
+        try {
+            bar->SetCode(QString::fromUtf8(c.code));
+        } catch (const Exception&) {
+        }
+        ASSERT_EQ(bar->Code(), QString::fromUtf8(c.code));
+        label->SetFileName(host.filePath(QStringLiteral("token.lbl")));
+        label->SaveLabel();
+
+        auto back = newLabel();
+        ASSERT_NO_THROW(back->LoadFromFile(host.filePath(QStringLiteral("token.lbl"))));
+        ASSERT_EQ(back->Elements().size(), 1u);
+        const auto* read = qobject_cast<const TEStBarcode*>(back->Elements().at(0));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->BarCodeType(), c.type);
+        EXPECT_EQ(read->Code128Subset(), c.subset);
+        EXPECT_EQ(read->Code(), QString::fromUtf8(c.code));
+        // Code 93 takes any text, brackets too; the others hold no bars.
+        EXPECT_EQ(read->BarInfo().Count() > 0, c.type == TStBarCode::bcCode93);
+    }
+}
+
+} // namespace
+
+namespace {
+
+QString bitmapFile(const QString& path, int side)
+{
+    QImage image(side, side, QImage::Format_RGB888);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+    EXPECT_TRUE(image.save(path, "BMP"));
+    return path;
+}
+
+// What is written opens again: a picture that would make the label too big
+// for the reader is refused where it is put in, with the reason; the
+// largest one taken saves and reopens; a label that still grows too big
+// (two of them) is refused by the save, and its file is left as it was.
+TEST_F(LabelFile, APictureTooLargeToReopenIsRefusedAndWhatSavesReopens)
+{
+    TPicture picture;
+    const QString big = bitmapFile(host.filePath(QStringLiteral("big.bmp")), 1500); // 6.4 MiB
+    try {
+        picture.LoadFromFile(big);
+        ADD_FAILURE() << "took a picture the label could not reopen";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The \"%1\" picture is too large for a label: 6.4 MB, where a label holds "
+                                              "pictures of at most 6 MB").arg(big));
+    }
+    EXPECT_TRUE(picture.IsEmpty());
+
+    const QString largest = bitmapFile(host.filePath(QStringLiteral("largest.bmp")), 1440); // 5.9 MiB
+    picture.LoadFromFile(largest);
+    auto label = newLabel();
+    auto* first = static_cast<TEImage*>(label->CreateElement(QStringLiteral("TEImage")));
+    first->SetPicture(picture);
+    const QString path = host.filePath(QStringLiteral("picture.lbl"));
+    label->SetFileName(path);
+    label->SaveLabel();
+    auto back = newLabel();
+    back->LoadFromFile(path);
+    ASSERT_EQ(back->Elements().size(), 1u);
+    EXPECT_EQ(static_cast<TEImage*>(back->Elements().at(0))->Picture().Data(), picture.Data());
+
+    const QByteArray saved = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    static_cast<TEImage*>(label->CreateElement(QStringLiteral("TEImage")))->SetPicture(picture);
+    label->MarkModified(true);
+    EXPECT_THROW(label->SaveLabel(), EWriteError);
+    EXPECT_TRUE(label->Modified());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), saved);
+}
+
+} // namespace
+
+namespace {
+
+// A picture that does not decode is left out with a log line naming the
+// file, the line and the element; the rest of the label opens. A setter's
+// refusal names the line and the element too.
+TEST_F(LabelFile, AnUndecodablePictureIsLeftOutAndSetterErrorsSayWhere)
+{
+    const QString path = write(QStringLiteral("damaged.lbl"),
+                               labelText("  object Logo: TEImage\r\n"
+                                         "    Left = 10\r\n"
+                                         "    Picture.Data = {0A54504E47496D616765FFFFFFFF}\r\n"
+                                         "  end\r\n"
+                                         "  object Name: TELabel\r\n"
+                                         "    Text = '[SURNAME]'\r\n"
+                                         "  end\r\n"));
+    auto label = newLabel();
+    host.log.clear();
+    label->LoadFromFile(path);
+    ASSERT_EQ(label->Elements().size(), 2u);
+    const auto* logo = static_cast<const TEImage*>(label->Elements().at(0));
+    EXPECT_EQ(logo->Left(), 10);
+    EXPECT_TRUE(logo->Picture().IsEmpty());
+    EXPECT_EQ(static_cast<const TELabel*>(label->Elements().at(1))->Text(), QStringLiteral("[SURNAME]"));
+    EXPECT_EQ(host.log.filter(QStringLiteral("picture was left out")),
+              QStringList{QStringLiteral("Label %1: Line 6: the picture was left out: Invalid picture data "
+                                         "(Logo.Picture.Data)").arg(path)});
+
+    try {
+        label->ReadLabel(labelText("  object Code: TEStPDF417Barcode\r\n"
+                                   "    NumColumns = 31\r\n"
+                                   "  end\r\n"));
+        ADD_FAILURE() << "31 columns taken";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Line 5: Invalid Number of columns (Code.NumColumns)"));
+    }
+}
+
+} // namespace

@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 class FakeButton : public PlacingToolButton {
@@ -146,6 +149,58 @@ TEST_F(LabelWindow, PrinterSetupByNumberAndNoneKeepsTheLastFile)
     bad.write("short");
     bad.close();
     EXPECT_THROW(label.SetLabelPrinter(TMDILabel::printer2), EInOutError);
+}
+
+// Runs the write with files limited to a few hundred bytes, as a full disk
+// would stop it part-way; true when it raised.
+template <typename Write>
+bool failsPartWay(Write write)
+{
+    rlimit old{};
+    if (getrlimit(RLIMIT_FSIZE, &old) != 0)
+        return false;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 400;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool raised = false;
+    try {
+        write();
+    } catch (const Exception&) {
+        raised = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    return raised;
+}
+
+// A save that fails part-way leaves the old file whole: the old set-up, so
+// the labels of that printer still open, and the old label.
+TEST_F(LabelWindow, ASaveThatFailsPartWayKeepsTheOldFile)
+{
+    host.saveSetup(1, 1, PageSettings(80, 40, 300, 300));
+    const QString setupFile = host.progDir() + QStringLiteral("printersetup1.cfg");
+    const QByteArray setupBefore = fileBytes(setupFile);
+    ASSERT_GT(setupBefore.size(), 788);
+    host.printer->SetPrinter(0, PageSettings(200, 50, 600, 600));
+    EXPECT_TRUE(failsPartWay([&] { SavePrinterSetup(*host.printer, setupFile); }));
+    EXPECT_EQ(fileBytes(setupFile), setupBefore);
+    label.SetLabelPrinter(TMDILabel::printer1);
+    EXPECT_EQ(host.printer->DeviceName(), QStringLiteral("Label Writer"));
+
+    label.SetFileName(host.filePath(QStringLiteral("kept.lbl")));
+    label.SaveLabel();
+    const QByteArray labelBefore = fileBytes(label.FileName());
+    for (int i = 0; i < 20; ++i)
+        label.CreateElement(QStringLiteral("TELabel"));
+    label.MarkModified(true);
+    EXPECT_TRUE(failsPartWay([&] { label.SaveLabel(); }));
+    EXPECT_EQ(fileBytes(label.FileName()), labelBefore);
+    EXPECT_TRUE(label.Modified());
+
+    const QStringList leftOver = QDir(host.progDir()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(leftOver.filter(QStringLiteral("printersetup1")), QStringList{QStringLiteral("printersetup1.cfg")});
+    EXPECT_EQ(leftOver.filter(QStringLiteral("kept")), QStringList{QStringLiteral("kept.lbl")});
 }
 
 TEST_F(LabelWindow, NoInstalledPrinterLeavesTheSizeAsItWas)

@@ -168,7 +168,8 @@ TEST_F(JobWindow, ReadingTakesEveryLineButTheLast)
         {"byte-order mark", "\xEF\xBB\xBF/a.lbl\r\nNone\r\n", {"/a.lbl"}},
         {"empty line kept", "/a.lbl\r\n\r\n/b.lbl\r\nNone\r\n", {"/a.lbl", "", "/b.lbl"}},
         {"no hot-key line", "/a.lbl\r\n/b.lbl\r\n", {"/a.lbl"}},
-        {"binary bytes", QByteArray("\x00\xff\xfe\r\n\x01", 6), {QString::fromUtf8(QByteArray("\x00\xff\xfe", 3))}},
+        {"binary bytes", QByteArray("\x00\xff\xfe\r\n\x01", 6), {QString(QChar(0)) + QStringLiteral("\u00FF\u00FE")}},
+        {"Windows-1252", "/M\xE9" "decin \x80.lbl\r\nNone\r\n", {QStringLiteral("/M\u00E9decin \u20AC.lbl")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +182,27 @@ TEST_F(JobWindow, ReadingTakesEveryLineButTheLast)
         EXPECT_EQ(job->Lines(), c.lines);
         EXPECT_FALSE(job->Modified());
     }
+}
+
+// An older job file in Windows-1252 is saved back in UTF-8 with the same
+// names, and reads back as it was.
+TEST_F(JobWindow, AWindows1252FileSavesBackWithItsNamesWhole)
+{
+    const QString path = host.filePath(QStringLiteral("old.lba"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("/labels/M\xE9" "decin.lbl    [2]\r\nNone\r\n");
+    }
+    const QStringList expected{QStringLiteral("/labels/M\u00E9decin.lbl    [2]")};
+    const auto job = makeJob<TApptJob>();
+    job->LoadJobFile(path);
+    EXPECT_EQ(job->Lines(), expected);
+    job->SaveLabel();
+    EXPECT_EQ(fileBytes(path), QStringLiteral("/labels/M\u00E9decin.lbl    [2]\r\nNone\r\n").toUtf8());
+    const auto back = makeJob<TApptJob>();
+    back->LoadJobFile(path);
+    EXPECT_EQ(back->Lines(), expected);
 }
 
 TEST_F(JobWindow, AnOversizedOrUnreadableFileIsRefusedAndTheListKept)
@@ -197,6 +219,21 @@ TEST_F(JobWindow, AnOversizedOrUnreadableFileIsRefusedAndTheListKept)
     EXPECT_THROW(job->LoadJob(huge), EReadError);
     EXPECT_THROW(job->LoadJobFile(host.filePath(QStringLiteral("missing.lbj"))), EFOpenError);
     EXPECT_EQ(job->Lines(), QStringList{QStringLiteral("/keep.lbl")});
+
+    // Nor is one written: it would never open again.
+    const QString path = host.filePath(QStringLiteral("keep.lbj"));
+    job->SetFileName(path);
+    job->SaveLabel();
+    const QByteArray saved = fileBytes(path);
+    QBuffer longer;
+    longer.setData("/" + QByteArray(JobFile::MaxFileBytes, 'x') + ".lbl\r\nNone\r\n");
+    longer.open(QIODevice::ReadOnly);
+    EXPECT_THROW(job->LoadJob(longer), EReadError);
+    jobDialogs.openAnswers = {QString(JobFile::MaxFileBytes, QLatin1Char('x'))};
+    job->AddLabel();
+    EXPECT_THROW(job->SaveLabel(), EWriteError);
+    EXPECT_TRUE(job->Modified());
+    EXPECT_EQ(fileBytes(path), saved);
 }
 
 TEST_F(JobWindow, SavingWithoutANameAsksByKindAndAFailedWriteStaysModified)
@@ -207,14 +244,14 @@ TEST_F(JobWindow, SavingWithoutANameAsksByKindAndAFailedWriteStaysModified)
     job->SaveLabel();
     ASSERT_EQ(dialogs.saveAsked.size(), 1);
     EXPECT_EQ(dialogs.saveAsked[0].defaultExt, QStringLiteral("lba"));
-    EXPECT_EQ(dialogs.saveAsked[0].filter, QStringLiteral("Stavora Appointment Jobs (*.lba)|*.lba"));
+    EXPECT_EQ(dialogs.saveAsked[0].filter, QStringLiteral("Stavora Files (*.lba)|*.lba"));
     EXPECT_TRUE(job->Modified());
 
     const auto labelJob = makeJob<TMDIJob>();
     const QString chosen = host.filePath(QStringLiteral("new.lbj"));
     dialogs.saveAnswers.push_back(chosen);
     labelJob->SaveLabel();
-    EXPECT_EQ(dialogs.saveAsked[1].filter, QStringLiteral("Stavora Jobs (*.lbj)|*.lbj"));
+    EXPECT_EQ(dialogs.saveAsked[1].filter, QStringLiteral("Stavora Files (*.lbj)|*.lbj"));
     EXPECT_EQ(fileBytes(chosen), QByteArray("None\r\n"));
     EXPECT_EQ(host.recent, QStringList{chosen});
 

@@ -149,7 +149,8 @@ TEST_F(JobPrint, ABrokenAppointmentLineStopsTheJobWithItsError)
     const QString file = job(QStringLiteral("broken.lba"), {line(QStringLiteral("cap1.lbl"), 1),
                                                             label(QStringLiteral("cap3.lbl")) + QStringLiteral(" [3]")});
     const RoadRun run = road.run({QStringLiteral("--tick"), QStringLiteral("1,2"), file});
-    ASSERT_EQ(run.exitCode, 0) << qPrintable(show(run));
+    ASSERT_EQ(run.exitCode, 3) << qPrintable(show(run));
+    EXPECT_TRUE(run.errors.contains(QLatin1String("is not a valid integer value"))) << qPrintable(run.errors);
     EXPECT_TRUE(run.printed.isEmpty());
     EXPECT_TRUE(run.saidStarting(QStringLiteral("Error box"))) << qPrintable(show(run));
     EXPECT_TRUE(run.log.join('\n').contains(QLatin1String("is not a valid integer value"))) << qPrintable(show(run));
@@ -157,24 +158,34 @@ TEST_F(JobPrint, ABrokenAppointmentLineStopsTheJobWithItsError)
 }
 
 // A label job prints its labels in list order, each with its own data. A
-// missing label opens empty and prints nothing; a file of no document kind
-// is passed over; the job's own file in its list is not printed again
-// inside itself.
+// missing label, a file of no document kind and an appointment-job line are
+// reported as not printed, naming the file and the reason, and the rest
+// prints; the job's own file in its list is not printed again inside itself.
 TEST_F(JobPrint, ALabelJobPrintsItsListInOrderAndSurvivesOddLines)
 {
     const QString self = road.filePath(QStringLiteral("morning.lbj"));
+    const QString notes = road.writeFile(QStringLiteral("notes.txt"), "not a label");
+    const QString gone = road.filePath(QStringLiteral("gone.lbl"));
+    const QString apptLine = line(QStringLiteral("cap1.lbl"), 1);
     const QString file = job(QStringLiteral("morning.lbj"),
-                             {label(QStringLiteral("name.lbl")), road.filePath(QStringLiteral("gone.lbl")),
-                              road.filePath(QStringLiteral("notes.txt")), self, label(QStringLiteral("date.lbl")),
-                              line(QStringLiteral("cap1.lbl"), 1)});
+                             {label(QStringLiteral("name.lbl")), gone, notes, self, label(QStringLiteral("date.lbl")), apptLine});
     const RoadRun run = road.run({file});
-    ASSERT_EQ(run.exitCode, 0) << qPrintable(show(run));
+    ASSERT_EQ(run.exitCode, 3) << qPrintable(show(run));
+    const struct {
+        QString path;
+        const char* why;
+    } notPrinted[] = {{gone, "the file does not exist"}, {notes, "it is not a label file"}, {apptLine, "the file does not exist"}};
+    for (const auto& n : notPrinted) {
+        const QString reason = QStringLiteral("The label %1 of the job %2 was not printed: %3").arg(n.path, file, QLatin1String(n.why));
+        EXPECT_TRUE(run.said(QStringLiteral("Error box (Stavora): ") + reason)) << qPrintable(show(run));
+        EXPECT_TRUE(run.errors.contains(reason)) << qPrintable(run.errors);
+    }
     ASSERT_EQ(run.printed.size(), 2) << qPrintable(show(run));
     EXPECT_TRUE(PdfText(run.printed[0]).contains(QLatin1String("Name label Smith, Jane"))) << qPrintable(PdfText(run.printed[0]));
     EXPECT_TRUE(PdfText(run.printed[1]).contains(QLatin1String("Date label printed"))) << qPrintable(PdfText(run.printed[1]));
     EXPECT_TRUE(run.logged(QStringLiteral("Job already printing: ") + self)) << qPrintable(show(run));
     // Each label asked for the patient itself.
-    EXPECT_EQ(run.loggedCount(QStringLiteral("Getdata - getting patient ID")), 3) << qPrintable(show(run));
+    EXPECT_EQ(run.loggedCount(QStringLiteral("Getdata - getting patient ID")), 2) << qPrintable(show(run));
     EXPECT_FALSE(run.transcript.join('\n').contains(QLatin1String("Appointments for"))) << "a label job chooses nothing";
 }
 

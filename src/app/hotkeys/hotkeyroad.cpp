@@ -1,0 +1,104 @@
+#include "app/hotkeys/hotkeyroad.h"
+
+#include "app/core/errors.h"
+#include "app/core/eventlog.h"
+#include "app/core/settings.h"
+#include "app/hotkeys/hotkeytable.h"
+#include "label/document/mdilabel.h"
+#include "label/jobs/documenthost.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/hotkey_service.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+void PauseWithEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+HotkeyRoad::HotkeyRoad(HotkeyTable& table, DocumentHost& documents, HotkeyShell& shell, Settings& settings,
+                       ::EventLog& log, ErrorReporter& errors)
+    : table_(table), documents_(documents), shell_(shell), settings_(settings), log_(log), errors_(errors),
+      pause_(PauseWithEvents)
+{
+    table_.HotKeys1().OnHotKey = [this](QObject* sender, quint16 key, ShiftState shift) {
+        HotKeys1HotKey(sender, key, shift);
+    };
+}
+
+void HotkeyRoad::logLine(const QString& line)
+{
+    try {
+        log_.Write(line);
+    } catch (const std::exception&) {
+        // The road must end with the keys back, log or no log.
+    }
+}
+
+void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shift)
+{
+    // The keys are released during the road, so a second press cannot
+    // start another; this catches one already on its way.
+    if (running_)
+        return;
+    running_ = true;
+    THotKeys& hotKeys = table_.HotKeys1();
+    hotKeys.SetActive(false);
+    try {
+        hotKeys.Service().FlushPending();
+        Desktop::instance().flushKeyboardMessages();
+        const TShortCut shortCut = ShortCut(key, shift);
+        const QString text = ShortCutToText(shortCut);
+        log_.Write(QStringLiteral("Executing Hotkey ") + text);
+        const int row = table_.FindHotkeyRowByShortCut(shortCut);
+        if (row >= 0) {
+            const QString file = table_.Entries()[row].file;
+            QPointer<TMDILabel> window;
+            if (QFileInfo::exists(file)) {
+                window = documents_.GetLabel(file, true);
+            } else {
+                // Opening a missing file would print an empty label: only a
+                // window that shows it already may act.
+                window = documents_.GetLabel(file, false);
+                if (!window) {
+                    log_.Write(QStringLiteral("Hotkey file not found ") + file);
+                    errors_.RaiseAndReport(QStringLiteral("The file %1 for hotkey %2 was not found").arg(file, text));
+                }
+            }
+            pause_(PauseMs);
+            if (window) {
+                log_.Write(QStringLiteral("Doing Hotkey action"));
+                if (beforeAction_)
+                    beforeAction_();
+                window->DoHotKey(TMDILabel::FromHotkey);
+            }
+        }
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("Error in hotkey"));
+        // The user pressed a key and gets no label: say why.
+        try {
+            errors_.ReportException(error);
+        } catch (const std::exception&) {
+        }
+    } catch (...) {
+        logLine(QStringLiteral("Error in hotkey"));
+    }
+    if (settings_.closelabels) {
+        try {
+            shell_.CloseAllLabels();
+        } catch (const std::exception& error) {
+            logLine(QStringLiteral("Error in hotkey"));
+            try {
+                errors_.ReportException(error);
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    hotKeys.SetActive(true);
+    running_ = false;
+}

@@ -1,0 +1,234 @@
+// The real program: Stavora starts minimised in a program folder with the
+// demonstration bridge and the PDF printer; after the login a plain window
+// of another program takes the focus, and xdotool presses the hot keys.
+#include "hotkey_session.h"
+#include "print_road.h"
+
+#include "app/core/eventlog.h"
+#include "platform/keys.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void waitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class StavoraHotkeys : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        desktop = new HotkeyDesktop;
+        if (!desktop->start()) {
+            delete desktop;
+            desktop = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete desktop;
+        desktop = nullptr;
+    }
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.terminate();
+            if (!program.waitForFinished(10000)) {
+                program.kill();
+                program.waitForFinished(5000);
+            }
+        }
+    }
+
+    // Starts the program; true once it holds its hot keys.
+    bool startStavora()
+    {
+        const QString copy = road.filePath(QStringLiteral("stavora"));
+        if (!QFile::copy(qEnvironmentVariable("STAVORA_BIN_DIR") + QStringLiteral("/stavora"), copy))
+            return false;
+        QDir().mkpath(road.filePath(QStringLiteral("home")));
+        QDir().mkpath(road.filePath(QStringLiteral("runtime")));
+        QFile::setPermissions(road.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = desktop->display().environment();
+        env.insert(QStringLiteral("STAVORA_COM_REGISTRY"), road.filePath(QStringLiteral("registry.ini")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("STAVORA_PRINTERS"), QStringLiteral("pdf"));
+        env.insert(QStringLiteral("STAVORA_PDF_FOLDER"), road.pdfFolder());
+        // The registry store, the lock and the socket of this run stay in its folder.
+        env.insert(QStringLiteral("HOME"), road.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), road.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), road.filePath(QStringLiteral("runtime")));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(road.filePath(QString()));
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(copy, {});
+        if (!program.waitForStarted(10000))
+            return false;
+
+        // The demonstration system asks for a login at start.
+        const QString login = desktop->findWindow(QStringLiteral("Login"));
+        if (login.isEmpty())
+            return false;
+        int code = -1;
+        desktop->xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), login, QStringLiteral("type"),
+                          QStringLiteral("demo")},
+                         &code);
+        desktop->xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("d"), QStringLiteral("e"),
+                          QStringLiteral("m"), QStringLiteral("o"), QStringLiteral("Return")},
+                         &code);
+        // The table is read and the keys registered right after.
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 60000 && program.state() == QProcess::Running) {
+            if (logMessages().filter(QStringLiteral("Registered hotkey Ctrl+F12")).size() == 1)
+                return true;
+            waitMs(50);
+        }
+        return false;
+    }
+
+    // Presses the keys until a road starts for them (a press that comes
+    // just before the keys are registered goes to the window in front,
+    // which the log shows: no road began), then waits (bounded) for
+    // `pdfCount` files.
+    bool pressAndPrint(const QString& keys, const QString& keyText, int pdfCount)
+    {
+        const QString executing = QStringLiteral("Executing Hotkey ") + keyText;
+        const qsizetype roads = logMessages().count(executing);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 60000) {
+            press(keys);
+            QElapsedTimer sincePress;
+            sincePress.start();
+            while (timer.elapsed() < 60000 && logMessages().count(executing) == roads && sincePress.elapsed() < 3000)
+                waitMs(50);
+            if (logMessages().count(executing) > roads)
+                return pdfCount < 0 || waitForPdfs(pdfCount);
+        }
+        return false;
+    }
+
+    QStringList pdfs() const
+    {
+        QStringList files;
+        for (const QString& name : QDir(road.pdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+            files << QDir(road.pdfFolder()).filePath(name);
+        return files;
+    }
+    // Waits (bounded) until the folder holds `count` PDF files.
+    bool waitForPdfs(int count)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 60000 && pdfs().size() < count)
+            waitMs(50);
+        return pdfs().size() >= count;
+    }
+    // The event log's messages, without their time stamps.
+    QStringList logMessages() const
+    {
+        QStringList messages;
+        for (const QString& line : EventLog(road.filePath(QString()) + QLatin1Char('/')).ReadLines())
+            messages << line.section(QStringLiteral(" - "), 1);
+        return messages;
+    }
+    void press(const QString& keys)
+    {
+        int code = -1;
+        desktop->xdotool(QStringList{QStringLiteral("key")} + keys.split(QLatin1Char(' ')), &code);
+        EXPECT_EQ(code, 0) << qPrintable(keys);
+    }
+
+    static HotkeyDesktop* desktop;
+    PrintRoad road;
+    QProcess program;
+    OtherProgram other;
+};
+
+HotkeyDesktop* StavoraHotkeys::desktop = nullptr;
+
+TEST_F(StavoraHotkeys, PrintsTheOpenPatientsLabelWithoutComingToTheFront)
+{
+    ASSERT_TRUE(desktop) << "Xvfb with icewm did not start";
+    road.useDemoBridge({{QStringLiteral("07/03/2030"), QStringLiteral("09:30"), QStringLiteral("Dr One"), QStringLiteral("Main")},
+                        {QStringLiteral("08/03/2030"), QStringLiteral("10:00"), QStringLiteral("Dr Two"), QStringLiteral("Main")}});
+    const QString codes = road.label(QStringLiteral("codes.lbl"));
+    const QString slip = road.label(QStringLiteral("appt1.lbl"));
+    const QString apptJob = road.filePath(QStringLiteral("slips.lba"));
+    const QString labelJob = road.filePath(QStringLiteral("codes.lbj"));
+    for (const auto& [path, text] : {std::pair{apptJob, slip + QStringLiteral("    [1]\r\nNone\r\n")},
+                                     std::pair{labelJob, codes + QStringLiteral("\r\nNone\r\n")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    road.setDefaults({QStringLiteral("LimitHotkeyscope=0"), QStringLiteral("closelabels=1"),
+                      QStringLiteral("startminimised=1")},
+                     QStringLiteral("[Hotkeys]\r\nCtrl+F10=%1\r\nCtrl+F11=%2\r\nCtrl+F12=%3\r\n").arg(codes, apptJob, labelJob));
+
+    ASSERT_TRUE(startStavora()) << qPrintable(QString::fromUtf8(program.readAll()));
+    ASSERT_TRUE(other.start(*desktop, QStringLiteral("Clinical System")));
+    ASSERT_EQ(desktop->xdotool({QStringLiteral("getwindowfocus")}), other.windowId());
+
+    // Ctrl+F10, then with Num Lock on; each time the patient's label.
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F10"), QStringLiteral("Ctrl+F10"), 1))
+        << qPrintable(logMessages().join('\n'));
+    press(QStringLiteral("Num_Lock"));
+    const bool second = pressAndPrint(QStringLiteral("ctrl+F10"), QStringLiteral("Ctrl+F10"), 2);
+    press(QStringLiteral("Num_Lock"));
+    ASSERT_TRUE(second) << qPrintable(logMessages().join('\n'));
+    for (const QString& pdf : pdfs()) {
+        EXPECT_TRUE(PdfText(pdf).contains(QLatin1String("Name: Smith, Jane"))) << qPrintable(PdfText(pdf));
+        EXPECT_EQ(PdfBarcodes(pdf), (std::vector<std::string>{"943 476 5919", "Smith|Jane|943 476 5919"}));
+    }
+    EXPECT_EQ(desktop->xdotool({QStringLiteral("getwindowfocus")}), other.windowId()) << "Stavora stayed behind";
+    // closelabels: the label's window was closed after each road, so the
+    // second road opened it again.
+    EXPECT_EQ(logMessages().count(QStringLiteral("Executing Hotkey Ctrl+F10")), 2);
+    EXPECT_EQ(logMessages().count(QStringLiteral("Loading label")), 2);
+
+    // The label job stays open after its road, the label it printed does not.
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F12"), QStringLiteral("Ctrl+F12"), 3))
+        << qPrintable(logMessages().join('\n'));
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F12"), QStringLiteral("Ctrl+F12"), 4))
+        << qPrintable(logMessages().join('\n'));
+    const QStringList log = logMessages();
+    const qsizetype lastJob = log.lastIndexOf(QStringLiteral("Getting label ") + labelJob);
+    ASSERT_GE(lastJob, 0);
+    EXPECT_EQ(log.value(lastJob + 1), QStringLiteral("Label already open")) << "the job window stayed";
+    EXPECT_EQ(log.mid(lastJob).filter(QStringLiteral("Loading label")).size(), 1) << "its label was opened again";
+
+    // Ctrl+F11: the appointment job asks which appointments in a window
+    // above the other program's; Enter takes both.
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F11"), QStringLiteral("Ctrl+F11"), -1));
+    const QString dialog = desktop->findWindow(QStringLiteral("Appointments for Mrs Jane Smith"));
+    ASSERT_FALSE(dialog.isEmpty()) << qPrintable(logMessages().join('\n'));
+    const QStringList stack = desktop->stacking();
+    EXPECT_GT(stack.indexOf(dialog), stack.indexOf(other.windowId())) << qPrintable(stack.join(' '));
+    const QString shot = qEnvironmentVariable("STAVORA_TEST_BIN_DIR") + QStringLiteral("/window-shot");
+    if (QFile::exists(shot))
+        desktop->display().run(shot, {ScreenshotFolder() + QStringLiteral("/stavora-hotkey-multiapp.png"),
+                                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1280"), QStringLiteral("1024")});
+    int code = -1;
+    desktop->xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog, QStringLiteral("key"),
+                      QStringLiteral("Return")},
+                     &code);
+    ASSERT_TRUE(waitForPdfs(6)) << qPrintable(logMessages().join('\n'));
+    const QStringList printed = pdfs();
+    EXPECT_TRUE(PdfText(printed[4]).contains(QLatin1String("Slip: 07/03/2030 09:30 Dr One"))) << qPrintable(PdfText(printed[4]));
+    EXPECT_TRUE(PdfText(printed[5]).contains(QLatin1String("Slip: 08/03/2030 10:00 Dr Two"))) << qPrintable(PdfText(printed[5]));
+}
+
+} // namespace
