@@ -150,7 +150,8 @@ int RunStavora(StavoraApplication& app)
          [main = main.get()](const QString& text) { QMessageBox::information(main, QStringLiteral("Stavora"), text); },
          {},
          [main = main.get()] { main->close(); },
-         {}},
+         {},
+         Twuform::FileLog(progDir + QStringLiteral("WUPDATE.LOG"))},
         false);
     QObject::connect(main->Action(QStringLiteral("CheckForUpdate")), &QAction::triggered, &webUpdate,
                      [&webUpdate] { webUpdate.RunWizard(); });

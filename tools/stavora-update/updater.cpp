@@ -111,7 +111,7 @@ bool IsUserFile(const QString& relativePath)
 {
     static const QRegularExpression userFiles(
         QStringLiteral("^(stavora\\.ini|eventlog\\d*\\.elg|printersetup\\d+\\.cfg|zida\\.ini|emulator\\.db|data\\.txt|"
-                       "fdwlog\\.txt|tppdlllog\\.txt|stavora-update\\.log|.*\\.lb[lja])$"),
+                       "fdwlog\\.txt|tppdlllog\\.txt|stavora-update\\.log|wupdate\\.log|.*\\.lb[lja])$"),
         QRegularExpression::CaseInsensitiveOption);
     return !relativePath.contains(QLatin1Char('/')) && userFiles.match(relativePath).hasMatch();
 }

@@ -93,6 +93,7 @@ void UpdateWizard::runCheck()
     if (outcome == WebUpdate::Outcome::NewVersion) {
         checked_ = true;
         checkText->setText(QStringLiteral("Version %1 of %2 is available.").arg(info_.version, info_.date));
+        form_.Log(QStringLiteral("Version %1 of %2 is available").arg(info_.version, info_.date));
         notes->setPlainText(info_.notes.join(QLatin1Char('\n')));
         checkPage_->setDone(true);
         emit checkDone();
@@ -100,8 +101,10 @@ void UpdateWizard::runCheck()
     }
     emit checkDone();
     reject();
-    if (form_.webUpdate().WasCancelled())
+    if (form_.webUpdate().WasCancelled()) {
+        form_.Log(QStringLiteral("Cancelled"));
         return; // the user's own choice needs no box
+    }
     if (outcome == WebUpdate::Outcome::NoNewVersion)
         form_.Status(4, QString());
     else
@@ -114,8 +117,11 @@ void UpdateWizard::runDownload()
         return;
     busy_ = true;
     button(QWizard::BackButton)->setEnabled(false);
+    form_.Log(QStringLiteral("Downloading version %1").arg(info_.version));
     try {
         packages_ = form_.webUpdate().Download(context_, info_);
+        for (const QString& path : std::as_const(packages_))
+            form_.Log(QStringLiteral("Downloaded and verified %1").arg(path));
         busy_ = false;
         downloadText->setText(QStringLiteral("The new version is here and checked."));
         downloadPage_->setDone(true);
@@ -126,7 +132,9 @@ void UpdateWizard::runDownload()
         const bool cancelled = form_.webUpdate().WasCancelled();
         emit downloadDone();
         reject();
-        if (!cancelled)
+        if (cancelled)
+            form_.Log(QStringLiteral("Cancelled"));
+        else
             form_.Status(2, e.message());
     }
 }

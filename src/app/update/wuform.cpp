@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -49,24 +50,48 @@ void Twuform::Checkversioninfo()
         RunWizard();
 }
 
+std::function<void(const QString&)> Twuform::FileLog(const QString& path)
+{
+    return [path](const QString& line) {
+        QFile f(path);
+        // A log that cannot be written costs the update nothing.
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            f.write((QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral(" ")
+                     + line + QLatin1Char('\n'))
+                        .toUtf8());
+    };
+}
+
+void Twuform::Log(const QString& line) const
+{
+    if (hooks_.log)
+        hooks_.log(line);
+}
+
 void Twuform::RunWizard()
 {
+    Log(QStringLiteral("Checking for a new version at %1").arg(hooks_.context().url));
     UpdateWizard wizard(*this, hooks_.context());
     hooks_.runWizard(wizard);
 }
 
 void Twuform::Status(int code, const QString& text)
 {
-    if (code == 4)
+    if (code == 4) {
+        Log(NoNewVersion);
         hooks_.inform(NoNewVersion);
-    else if (code == 2)
+    } else if (code == 2) {
+        Log(QStringLiteral("Update discontinued: ") + text);
         hooks_.inform(text + QStringLiteral("\rUpdate discontinued"));
+    }
 }
 
 bool Twuform::Install(const QStringList& packages, const UpdateInfo& info)
 {
-    if (!hooks_.confirm(RestartQuestion))
+    if (!hooks_.confirm(RestartQuestion)) {
+        Log(QStringLiteral("Not shut down: version %1 is not installed").arg(info.version));
         return false;
+    }
     const UpdateContext context = hooks_.context();
     QStringList args{QStringLiteral("--wait"), QString::number(QCoreApplication::applicationPid()),
                      QStringLiteral("--folder"), QDir(QCoreApplication::applicationDirPath()).absolutePath(),
@@ -80,6 +105,7 @@ bool Twuform::Install(const QStringList& packages, const UpdateInfo& info)
         Status(2, QStringLiteral("The updater \"stavora-update\" could not be started"));
         return false;
     }
+    Log(QStringLiteral("Shutting down: stavora-update installs version %1").arg(info.version));
     hooks_.closeProgram();
     return true;
 }

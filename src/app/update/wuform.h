@@ -37,7 +37,12 @@ public:
         std::function<void()> closeProgram;
         // Shows the wizard modally (tests drive it themselves).
         std::function<void(QWizard&)> runWizard;
+        // The wizard's own log of its steps (none when empty).
+        std::function<void(const QString&)> log;
     };
+
+    // A log that appends time-stamped lines to a text file.
+    static std::function<void(const QString&)> FileLog(const QString& path);
 
     // Checks at once when autoCheck is on.
     Twuform(Hooks hooks, bool autoCheck, QObject* parent = nullptr);
@@ -58,6 +63,8 @@ public:
     // and ends the program. False when the user said No or the updater
     // could not start (the reason is shown).
     bool Install(const QStringList& packages, const UpdateInfo& info);
+    // One line in the wizard's log.
+    void Log(const QString& line) const;
 
 private:
     Hooks hooks_;

@@ -41,6 +41,29 @@ void TestHttpServer::respond(QTcpSocket* socket, const QByteArray& request)
     socket->write(head);
     socket->write(a.cutAfter >= 0 ? a.body.left(a.cutAfter) : a.body);
     socket->flush();
+    if (a.gate && a.cutAfter >= 0) {
+        held_.append({socket, path, a.body.mid(a.cutAfter)});
+        emit gateReached(path);
+        return;
+    }
     if (!a.hold)
         socket->disconnectFromHost();
+}
+
+void TestHttpServer::openGate(const QString& path)
+{
+    auto it = answers_.find(path);
+    if (it != answers_.end()) {
+        it->gate = false;
+        it->cutAfter = -1;
+    }
+    for (qsizetype i = held_.size() - 1; i >= 0; --i) {
+        if (held_[i].path != path)
+            continue;
+        if (held_[i].socket) {
+            held_[i].socket->write(held_[i].rest);
+            held_[i].socket->disconnectFromHost();
+        }
+        held_.removeAt(i);
+    }
 }

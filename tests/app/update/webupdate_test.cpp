@@ -58,6 +58,7 @@ protected:
         };
         hooks.closeProgram = [this] { closed = true; };
         hooks.runWizard = wizard ? wizard : [this](QWizard& w) { driveWizard(w); };
+        hooks.log = [this](const QString& line) { logged << line; };
         return std::make_unique<Twuform>(hooks, autoCheck);
     }
 
@@ -86,7 +87,7 @@ protected:
     TestHttpServer server;
     QTemporaryDir downloads;
     QByteArray package = QByteArray("a package of the new version ").repeated(200);
-    QStringList questions, boxes, updaterArgs, downloadedFiles;
+    QStringList questions, boxes, updaterArgs, downloadedFiles, logged;
     QList<int> pages;
     bool answer = true;
     bool closed = false;
@@ -149,6 +150,13 @@ TEST_F(WebUpdateTest, TheWizardDownloadsVerifiesAndHandsOverToTheUpdater)
     EXPECT_TRUE(updaterArgs.contains(downloadedFiles[0]));
     EXPECT_TRUE(updaterArgs.contains(QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex())));
     EXPECT_TRUE(closed);
+    // The wizard's log follows each step.
+    EXPECT_EQ(logged, (QStringList{QStringLiteral("Checking for a new version at ")
+                                       + server.url(QStringLiteral("/updates/stavora/stavoraupdate.inf")),
+                                   QStringLiteral("Version 1.1.0.0 of 12/12/2026 is available"),
+                                   QStringLiteral("Downloading version 1.1.0.0"),
+                                   QStringLiteral("Downloaded and verified ") + downloadedFiles[0],
+                                   QStringLiteral("Shutting down: stavora-update installs version 1.1.0.0")}));
 }
 
 TEST_F(WebUpdateTest, NoToTheRestartKeepsTheProgramRunning)
@@ -160,6 +168,7 @@ TEST_F(WebUpdateTest, NoToTheRestartKeepsTheProgramRunning)
     EXPECT_EQ(questions, QStringList{Twuform::RestartQuestion});
     EXPECT_TRUE(updaterArgs.isEmpty());
     EXPECT_FALSE(closed);
+    EXPECT_EQ(logged.value(logged.size() - 1), QStringLiteral("Not shut down: version 1.1.0.0 is not installed"));
 }
 
 TEST_F(WebUpdateTest, TheWizardSaysWhenThereIsNothingNew)
@@ -237,11 +246,15 @@ TEST_F(WebUpdateTest, EveryFaultStopsTheUpdateWithItsReason)
         };
         hooks.closeProgram = [this] { closed = true; };
         hooks.runWizard = [this](QWizard& w) { driveWizard(w); };
+        QStringList log;
+        hooks.log = [&log](const QString& line) { log << line; };
         Twuform form(hooks, false);
         form.RunWizard();
         ASSERT_EQ(boxes.size(), 1) << c.name;
         EXPECT_TRUE(boxes[0].contains(QLatin1String(c.reason))) << c.name << ": " << qPrintable(boxes[0]);
         EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("\rUpdate discontinued"))) << c.name;
+        EXPECT_EQ(log.value(log.size() - 1), QStringLiteral("Update discontinued: ") + boxes[0].section(QLatin1Char('\r'), 0, 0))
+            << c.name;
         EXPECT_FALSE(closed) << c.name;
         EXPECT_FALSE(QFile::exists(downloads.filePath(QStringLiteral("update/stavoraTPPsetup-1.1.tar.gz")))) << c.name;
     }
