@@ -8,6 +8,7 @@
 #include "hotkey_session.h"
 #include "http_server.h"
 #include "print_road.h"
+#include "qstring_printer.h"
 #include "update_fixture.h"
 
 #include "app/core/eventlog.h"
@@ -64,13 +65,19 @@ class ServerThread {
 public:
     ~ServerThread()
     {
-        if (server_)
+        if (thread_.isRunning()) {
             QMetaObject::invokeMethod(server_, [s = server_] { delete s; }, Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
+            thread_.quit();
+            thread_.wait();
+        } else {
+            delete server_;
+        }
     }
-    TestHttpServer& configure() { return *server_; }
-    // Listens; the answers are set before.
+    // Changes the answers, on the server's thread.
+    void configure(const std::function<void(TestHttpServer&)>& change)
+    {
+        QMetaObject::invokeMethod(server_, [&] { change(*server_); }, Qt::BlockingQueuedConnection);
+    }
     bool start()
     {
         QObject::connect(server_, &TestHttpServer::gateReached, server_, [this] { gateReached = true; },
@@ -103,9 +110,11 @@ QByteArray withVersion(const QByteArray& program, quint32 major, quint32 minor)
         return b;
     };
     // Name size 8, description size 16, type 1, "Stavora", then the words.
+    // The note's section comes first in the file (the debugging information
+    // may quote it again further on); the caller reads the version back.
     const QByteArray head = word(8) + word(16) + word(1) + QByteArray("Stavora\0", 8);
     const qsizetype at = program.indexOf(head);
-    if (at < 0 || program.indexOf(head, at + 1) >= 0)
+    if (at < 0)
         return {};
     QByteArray patched = program;
     patched.replace(at + head.size(), 16, word(major) + word(minor) + word(0) + word(0));
@@ -199,15 +208,18 @@ protected:
     // server sends `served`.
     void publish(const QByteArray& signedPackage, const QByteArray& served, bool gate)
     {
-        server.configure().serve(InfoPath, signedInfo(QStringLiteral("1.1.0.0"), QStringLiteral("types[6 7]groups[3]"),
-                                                       server.url(PackageUrlPath), signedPackage));
+        const QByteArray info = signedInfo(QStringLiteral("1.1.0.0"), QStringLiteral("types[6 7]groups[3]"),
+                                           server.url(PackageUrlPath), signedPackage);
         TestHttpServer::Answer a;
         a.body = served;
         if (gate) {
             a.cutAfter = served.size() / 8;
             a.gate = true;
         }
-        server.configure().answer(PackagePath, a);
+        server.configure([&](TestHttpServer& s) {
+            s.serve(InfoPath, info);
+            s.answer(PackagePath, a);
+        });
     }
 
     // Starts version 1.0 and logs in to the demonstration system.
@@ -353,7 +365,7 @@ TEST_F(UpdateE2E, VersionOneUpdatesToOnePointOneThroughTheWizardAndStartsAgain)
     const QByteArray program10 = readAll(road.filePath(QStringLiteral("stavora")));
     ASSERT_EQ(getprogVersion(road.filePath(QStringLiteral("stavora"))), QStringLiteral("1.0.0.0"));
     const QByteArray program11 = withVersion(program10, 1, 1);
-    ASSERT_FALSE(program11.isEmpty()) << "the program's version note was not found once";
+    ASSERT_FALSE(program11.isEmpty()) << "the program's version note was not found";
     QDir().mkpath(outside.filePath(QStringLiteral("package")));
     {
         QFile f(outside.filePath(QStringLiteral("package/stavora")));
@@ -374,8 +386,8 @@ TEST_F(UpdateE2E, VersionOneUpdatesToOnePointOneThroughTheWizardAndStartsAgain)
     ASSERT_TRUE(tar.waitForFinished(300000) && tar.exitCode() == 0) << tar.readAllStandardError().constData();
     const QByteArray package = readAll(outside.filePath(QStringLiteral("package.tar.gz")));
 
-    publish(package, package, true);
     ASSERT_TRUE(server.start());
+    publish(package, package, true);
     settings(true);
     // A log of an earlier run, and the user's other files.
     road.writeFile(QStringLiteral("Eventlog.ELG"), {});
@@ -459,8 +471,8 @@ TEST_F(UpdateE2E, ADownloadThatIsNotTheSignedPackageLeavesVersionOneWorkingAndSa
     const QByteArray package = QByteArray("the maker's package ").repeated(500);
     QByteArray tampered = package;
     tampered[100] = 'X';
-    publish(package, tampered, false);
     ASSERT_TRUE(server.start());
+    publish(package, tampered, false);
     settings(false);
     const QByteArray program10 = readAll(road.filePath(QStringLiteral("stavora")));
 
