@@ -143,7 +143,10 @@ int RunStavora(StavoraApplication& app)
              c.downloadFolder = progDir + QStringLiteral("update");
              return c;
          },
-         [main = main.get()](const QString& text) {
+         [main = main.get(), &splash](const QString& text) {
+             // The splash stays on top: the start check's question must not hide under it.
+             if (splash)
+                 splash->close();
              return QMessageBox::question(main, QStringLiteral("Stavora"), text, QMessageBox::Yes | QMessageBox::No)
                     == QMessageBox::Yes;
          },

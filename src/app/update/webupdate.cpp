@@ -34,15 +34,17 @@ QByteArray WebUpdate::fetch(const QUrl& url, qint64 limit, bool exact)
     QByteArray body;
     bool tooLarge = false;
     QEventLoop loop;
+    // Progress counts what has been read (the reply's own progress signal
+    // is rationed, and a transfer that stalls would show nothing of what
+    // came before).
     connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         body += reply->readAll();
         if (body.size() > limit) {
             tooLarge = true;
             reply->abort();
+            return;
         }
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, limit, exact](qint64 received, qint64) {
-        emit progress(received, exact ? limit : -1);
+        emit progress(body.size(), exact ? limit : -1);
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())

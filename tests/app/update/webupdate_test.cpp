@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -258,6 +259,29 @@ TEST_F(WebUpdateTest, EveryFaultStopsTheUpdateWithItsReason)
         EXPECT_FALSE(closed) << c.name;
         EXPECT_FALSE(QFile::exists(downloads.filePath(QStringLiteral("update/stavoraTPPsetup-1.1.tar.gz")))) << c.name;
     }
+}
+
+TEST_F(WebUpdateTest, TheProgressBarFollowsTheDownload)
+{
+    publish(QStringLiteral("1.1.0.0"));
+    // Half the package comes, then the rest when the test lets it.
+    server.answer(QStringLiteral("/pkg/stavoraTPPsetup-1.1.tar.gz"), {200, package, {}, package.size() / 2, false, true});
+    QList<int> halfway;
+    auto form = makeForm(false, [&](QWizard& w) {
+        auto& wizard = static_cast<UpdateWizard&>(w);
+        QObject::connect(&server, &TestHttpServer::gateReached, &wizard, [&] {
+            QTimer::singleShot(0, &wizard, [&] {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.progress->value() == package.size() / 2; }, 20000));
+                halfway = {wizard.progress->value(), wizard.progress->maximum()};
+                server.openGate(QStringLiteral("/pkg/stavoraTPPsetup-1.1.tar.gz"));
+            });
+        });
+        driveWizard(wizard);
+        EXPECT_EQ(wizard.progress->value(), wizard.progress->maximum());
+    });
+    form->RunWizard();
+    EXPECT_EQ(halfway, (QList<int>{int(package.size() / 2), int(package.size())}));
+    EXPECT_EQ(downloadedFiles.size(), 1);
 }
 
 TEST_F(WebUpdateTest, CancelStopsTheDownload)

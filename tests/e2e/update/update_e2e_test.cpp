@@ -272,6 +272,7 @@ protected:
     }
 
     // The first window titled exactly so (bounded wait); empty when none.
+    // The splash window, titled "Stavora" too, is never one.
     QString waitWindow(const QString& title, int timeoutMs = 120000)
     {
         QString id;
@@ -282,19 +283,56 @@ protected:
                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                      QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$")},
                     &code);
-                id = code == 0 ? out.section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
+                id.clear();
+                for (const QString& candidate : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                    const QString type = desktop->display().run(
+                        QStringLiteral("xprop"), {QStringLiteral("-id"), candidate.trimmed(), QStringLiteral("_NET_WM_WINDOW_TYPE")});
+                    if (code == 0 && !type.contains(QLatin1String("_NET_WM_WINDOW_TYPE_SPLASH"))) {
+                        id = candidate.trimmed();
+                        break;
+                    }
+                }
                 return !id.isEmpty();
             },
             timeoutMs);
         return id;
     }
 
-    // A picture of the window with its frame, for people to look at.
+    // Whether the splash window is on the screen.
+    bool splashShown() const
+    {
+        int code = -1;
+        const QString out = desktop->xdotool(
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Stavora$")},
+            &code);
+        for (const QString& id : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (desktop->display()
+                    .run(QStringLiteral("xprop"), {QStringLiteral("-id"), id.trimmed(), QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                    .contains(QLatin1String("_NET_WM_WINDOW_TYPE_SPLASH")))
+                return true;
+        return false;
+    }
+
+    // Help, About..., once the splash (on top of everything) has gone.
+    QString openAbout()
+    {
+        EXPECT_TRUE(waitUntil([this] { return !splashShown(); }, 60000)) << "the splash stays";
+        const QString main = waitWindow(QStringLiteral("Stavora Designer"));
+        if (main.isEmpty())
+            return {};
+        keys(main, {QStringLiteral("alt+h"), QStringLiteral("Return")});
+        return waitWindow(QStringLiteral("About"));
+    }
+
+    // A picture of the window with its frame, for people to look at. A
+    // window just mapped shows what was on the screen before it until the
+    // program paints it; only the picture waits for that.
     void screenshot(const QString& window, const QString& name)
     {
         const QString shot = qEnvironmentVariable("STAVORA_TEST_BIN_DIR") + QStringLiteral("/window-shot");
         if (!QFile::exists(shot))
             return;
+        waitMs(1000);
         int code = -1;
         const QString geometry
             = desktop->xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &code);
@@ -340,9 +378,11 @@ protected:
         return text.constData();
     }
 
-    // Help, "Check for updated version on Web" (the third item).
+    // Help, "Check for updated version on Web" (the third item), once the
+    // splash has gone, as a user would.
     void checkFromTheMenu()
     {
+        ASSERT_TRUE(waitUntil([this] { return !splashShown(); }, 60000)) << "the splash stays";
         const QString main = waitWindow(QStringLiteral("Stavora Designer"));
         ASSERT_FALSE(main.isEmpty());
         keys(main, {QStringLiteral("alt+h")});
@@ -417,8 +457,6 @@ TEST_F(UpdateE2E, VersionOneUpdatesToOnePointOneThroughTheWizardAndStartsAgain)
     screenshot(wizard, QStringLiteral("update-wizard-2-download.png"));
     server.openGate(PackagePath);
     ASSERT_TRUE(waitUntil([&] { return wizardLogged(QStringLiteral("Downloaded and verified ")); })) << output();
-    // The page turns right after; only the picture waits for it to be drawn.
-    waitMs(500);
     screenshot(wizard, QStringLiteral("update-wizard-3-install.png"));
 
     // What the user's files hold now; the updater must leave them so.
@@ -446,10 +484,7 @@ TEST_F(UpdateE2E, VersionOneUpdatesToOnePointOneThroughTheWizardAndStartsAgain)
     EXPECT_EQ(processesOfTheFolder().size(), 1) << "the new version runs, the updater has ended";
 
     // The About box says so too.
-    const QString main = waitWindow(QStringLiteral("Stavora Designer"));
-    ASSERT_FALSE(main.isEmpty());
-    keys(main, {QStringLiteral("alt+h"), QStringLiteral("Return")});
-    const QString about = waitWindow(QStringLiteral("About"));
+    const QString about = openAbout();
     ASSERT_FALSE(about.isEmpty()) << output();
     screenshot(about, QStringLiteral("update-about-1.1.png"));
     keys(about, {QStringLiteral("Escape")});
@@ -504,10 +539,7 @@ TEST_F(UpdateE2E, ADownloadThatIsNotTheSignedPackageLeavesVersionOneWorkingAndSa
     EXPECT_FALSE(QFile::exists(road.filePath(QStringLiteral("stavora-update.log"))));
     EXPECT_TRUE(QDir(road.filePath(QStringLiteral("update"))).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(processesOfTheFolder().isEmpty()) << "no updater ran";
-    const QString main = waitWindow(QStringLiteral("Stavora Designer"));
-    ASSERT_FALSE(main.isEmpty());
-    keys(main, {QStringLiteral("alt+h"), QStringLiteral("Return")});
-    const QString about = waitWindow(QStringLiteral("About"));
+    const QString about = openAbout();
     ASSERT_FALSE(about.isEmpty()) << output();
     screenshot(about, QStringLiteral("update-about-1.0-after-failure.png"));
     keys(about, {QStringLiteral("Escape")});
