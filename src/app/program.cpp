@@ -152,7 +152,7 @@ int RunStavora(StavoraApplication& app)
          },
          [main = main.get()](const QString& text) { QMessageBox::information(main, QStringLiteral("Stavora"), text); },
          {},
-         [main = main.get()] { main->close(); },
+         [main = main.get()] { return main->close(); },
          {},
          Twuform::FileLog(progDir + QStringLiteral("WUPDATE.LOG"))},
         false);

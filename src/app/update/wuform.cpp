@@ -92,7 +92,6 @@ bool Twuform::Install(const QStringList& packages, const UpdateInfo& info)
         Log(QStringLiteral("Not shut down: version %1 is not installed").arg(info.version));
         return false;
     }
-    const UpdateContext context = hooks_.context();
     QStringList args{QStringLiteral("--wait"), QString::number(QCoreApplication::applicationPid()),
                      QStringLiteral("--folder"), QDir(QCoreApplication::applicationDirPath()).absolutePath(),
                      QStringLiteral("--start"), QCoreApplication::applicationFilePath()};
@@ -101,11 +100,16 @@ bool Twuform::Install(const QStringList& packages, const UpdateInfo& info)
     for (qsizetype i = 0; i < packages.size() && i < info.files.size(); ++i)
         args << QStringLiteral("--package") << packages[i] << QStringLiteral("--sha256")
              << QString::fromLatin1(info.files[i].sha256.toHex());
+    // The program closes first: a document kept open stops the update
+    // before an updater waits for an end that never comes.
+    if (!hooks_.closeProgram()) {
+        Status(2, QStringLiteral("Stavora was not closed, so version %1 is not installed").arg(info.version));
+        return false;
+    }
     if (!hooks_.startUpdater(args)) {
         Status(2, QStringLiteral("The updater \"stavora-update\" could not be started"));
         return false;
     }
     Log(QStringLiteral("Shutting down: stavora-update installs version %1").arg(info.version));
-    hooks_.closeProgram();
     return true;
 }

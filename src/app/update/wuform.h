@@ -33,8 +33,9 @@ public:
         std::function<void(const QString&)> inform;
         // Starts the updater with its arguments; false when it cannot.
         std::function<bool(const QStringList&)> startUpdater;
-        // Ends the program in its orderly way.
-        std::function<void()> closeProgram;
+        // Ends the program in its orderly way; false when it stays (an open
+        // document's owner chose to keep it).
+        std::function<bool()> closeProgram;
         // Shows the wizard modally (tests drive it themselves).
         std::function<void(QWizard&)> runWizard;
         // The wizard's own log of its steps (none when empty).
@@ -59,9 +60,9 @@ public:
     // The status boxes: 4 "No new version available"; 2 the text and
     // "\rUpdate discontinued"; other codes show nothing.
     void Status(int code, const QString& text);
-    // The success step: asks to shut down, hands the package to the updater
-    // and ends the program. False when the user said No or the updater
-    // could not start (the reason is shown).
+    // The success step: asks to shut down, ends the program and hands the
+    // package to the updater. False when the user said No, the program did
+    // not close or the updater could not start (the reason is shown).
     bool Install(const QStringList& packages, const UpdateInfo& info);
     // One line in the wizard's log.
     void Log(const QString& line) const;

@@ -57,7 +57,10 @@ protected:
             updaterArgs = args;
             return true;
         };
-        hooks.closeProgram = [this] { closed = true; };
+        hooks.closeProgram = [this] {
+            closed = closes;
+            return closes;
+        };
         hooks.runWizard = wizard ? wizard : [this](QWizard& w) { driveWizard(w); };
         hooks.log = [this](const QString& line) { logged << line; };
         return std::make_unique<Twuform>(hooks, autoCheck);
@@ -71,7 +74,8 @@ protected:
         QObject::connect(&wizard, &QWizard::currentIdChanged, &wizard, [this](int id) { pages << id; });
         wizard.show();
         for (int step = 0; step < 10 && wizard.isVisible(); ++step) {
-            QTest::qWaitFor([&] { return !wizard.isVisible() || wizard.currentPage()->isComplete(); }, 20000);
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return !wizard.isVisible() || wizard.currentPage()->isComplete(); }, 20000));
             if (!wizard.isVisible())
                 break;
             if (wizard.currentId() == UpdateWizard::InstallPageId)
@@ -79,8 +83,8 @@ protected:
             else if (wizard.currentId() == UpdateWizard::CheckPageId)
                 wizard.next();
             else
-                QTest::qWaitFor([&] { return !wizard.isVisible() || wizard.currentId() != UpdateWizard::DownloadPageId; },
-                                20000);
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return !wizard.isVisible() || wizard.currentId() != UpdateWizard::DownloadPageId; }, 20000));
         }
         downloadedFiles = wizard.packages();
     }
@@ -91,6 +95,7 @@ protected:
     QStringList questions, boxes, updaterArgs, downloadedFiles, logged;
     QList<int> pages;
     bool answer = true;
+    bool closes = true; // the program closes when asked to
     bool closed = false;
 };
 
@@ -160,16 +165,36 @@ TEST_F(WebUpdateTest, TheWizardDownloadsVerifiesAndHandsOverToTheUpdater)
                                    QStringLiteral("Shutting down: stavora-update installs version 1.1.0.0")}));
 }
 
-TEST_F(WebUpdateTest, NoToTheRestartKeepsTheProgramRunning)
+TEST_F(WebUpdateTest, NoUpdaterRunsUnlessTheProgramCloses)
 {
+    const struct {
+        const char* name;
+        bool answer, closes;
+        QStringList boxes;
+        QString logged;
+    } cases[] = {
+        {"No to the restart", false, true, {}, QStringLiteral("Not shut down: version 1.1.0.0 is not installed")},
+        // A document whose changes the user kept open stops the close.
+        {"the program stays open", true, false,
+         {QStringLiteral("Stavora was not closed, so version 1.1.0.0 is not installed\rUpdate discontinued")},
+         QStringLiteral("Update discontinued: Stavora was not closed, so version 1.1.0.0 is not installed")},
+    };
     publish(QStringLiteral("1.1.0.0"));
-    answer = false;
-    auto form = makeForm(false);
-    form->RunWizard();
-    EXPECT_EQ(questions, QStringList{Twuform::RestartQuestion});
-    EXPECT_TRUE(updaterArgs.isEmpty());
-    EXPECT_FALSE(closed);
-    EXPECT_EQ(logged.value(logged.size() - 1), QStringLiteral("Not shut down: version 1.1.0.0 is not installed"));
+    for (const auto& c : cases) {
+        questions.clear();
+        boxes.clear();
+        logged.clear();
+        updaterArgs.clear();
+        answer = c.answer;
+        closes = c.closes;
+        auto form = makeForm(false);
+        form->RunWizard();
+        EXPECT_EQ(questions, QStringList{Twuform::RestartQuestion}) << c.name;
+        EXPECT_TRUE(updaterArgs.isEmpty()) << c.name;
+        EXPECT_FALSE(closed) << c.name;
+        EXPECT_EQ(boxes, c.boxes) << c.name;
+        EXPECT_EQ(logged.value(logged.size() - 1), c.logged) << c.name;
+    }
 }
 
 TEST_F(WebUpdateTest, TheWizardSaysWhenThereIsNothingNew)
@@ -245,7 +270,10 @@ TEST_F(WebUpdateTest, EveryFaultStopsTheUpdateWithItsReason)
             updaterArgs = args;
             return true;
         };
-        hooks.closeProgram = [this] { closed = true; };
+        hooks.closeProgram = [this] {
+            closed = true;
+            return true;
+        };
         hooks.runWizard = [this](QWizard& w) { driveWizard(w); };
         QStringList log;
         hooks.log = [&log](const QString& line) { log << line; };
@@ -290,18 +318,14 @@ TEST_F(WebUpdateTest, CancelStopsTheDownload)
     // The package never finishes arriving.
     server.answer(QStringLiteral("/pkg/stavoraTPPsetup-1.1.tar.gz"), {200, package, {}, 10, true});
     bool closedDuringDownload = false;
-    auto form = makeForm(false, [&](QWizard& w) {
+    std::unique_ptr<Twuform> form;
+    form = makeForm(false, [&](QWizard& w) {
         auto& wizard = static_cast<UpdateWizard&>(w);
-        QObject::connect(&wizard, &QWizard::currentIdChanged, &wizard, [&wizard](int id) {
-            if (id == UpdateWizard::CheckPageId)
-                QTimer::singleShot(0, &wizard, [&wizard] {
-                    QTest::qWaitFor([&] { return wizard.currentPage()->isComplete(); }, 20000);
-                    wizard.next();
-                });
-            // The user presses Cancel while the package is coming.
-            if (id == UpdateWizard::DownloadPageId)
-                QTimer::singleShot(200, &wizard, [&wizard] { wizard.reject(); });
-        });
+        // Next once the check is done (after its step has unwound).
+        QObject::connect(&wizard, &UpdateWizard::checkDone, &wizard,
+                         [&wizard] { QTimer::singleShot(0, &wizard, [&wizard] { wizard.next(); }); });
+        // The user presses Cancel while the package is coming.
+        QObject::connect(&form->webUpdate(), &WebUpdate::progress, &wizard, [&wizard] { wizard.reject(); });
         wizard.exec();
         closedDuringDownload = !wizard.downloaded();
     });
@@ -309,6 +333,7 @@ TEST_F(WebUpdateTest, CancelStopsTheDownload)
     form->RunWizard();
     EXPECT_TRUE(closedDuringDownload);
     EXPECT_TRUE(boxes.isEmpty()) << "a cancel is the user's own: " << qPrintable(boxes.join('\n'));
+    EXPECT_EQ(logged.value(logged.size() - 1), QStringLiteral("Cancelled"));
     EXPECT_FALSE(closed);
 }
 
