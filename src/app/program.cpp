@@ -150,7 +150,11 @@ int RunStavora(StavoraApplication& app)
              return QMessageBox::question(main, QStringLiteral("Stavora"), text, QMessageBox::Yes | QMessageBox::No)
                     == QMessageBox::Yes;
          },
-         [main = main.get()](const QString& text) { QMessageBox::information(main, QStringLiteral("Stavora"), text); },
+         [main = main.get(), &splash](const QString& text) {
+             if (splash)
+                 splash->close();
+             QMessageBox::information(main, QStringLiteral("Stavora"), text);
+         },
          {},
          [main = main.get()] { return main->close(); },
          {},

@@ -3,8 +3,9 @@
 //   Waits for Stavora (PID) to end, replaces the program folder's files from
 //   the packages (each checked against its SHA-256 first), keeps the user's
 //   settings, logs and set-ups, and starts PROGRAM again: the new version
-//   when the update went in, the old one when it did not. Its steps go to
-//   "stavora-update.log" in the program folder and to standard error.
+//   when the update went in, the old one when it did not, with the reason in
+//   STAVORA_UPDATE_FAILED. Its steps go to "stavora-update.log" in the
+//   program folder and to standard error.
 #include "updater.h"
 
 #include <QCoreApplication>
@@ -90,7 +91,18 @@ int main(int argc, char** argv)
     QString reason;
     const bool updated = RunUpdate(job, &reason, log);
     log(updated ? QStringLiteral("The update is installed") : QStringLiteral("The update failed: ") + reason);
-    if (!start.isEmpty() && !QProcess::startDetached(start, {}, job.folder))
-        log(QStringLiteral("Stavora could not be started again: %1").arg(start));
+    if (!start.isEmpty()) {
+        QProcess again;
+        again.setProgram(start);
+        again.setWorkingDirectory(job.folder);
+        if (!updated) {
+            // The old version, started again, tells the user why.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("STAVORA_UPDATE_FAILED"), reason);
+            again.setProcessEnvironment(env);
+        }
+        if (!again.startDetached())
+            log(QStringLiteral("Stavora could not be started again: %1").arg(start));
+    }
     return updated ? 0 : 1;
 }

@@ -82,7 +82,7 @@ bool unpack(const QString& package, const QString& into, QString* reason)
                                       QStringLiteral("--no-same-owner")});
     if (!tar.waitForFinished(300000) || tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0)
         return fail(reason, QStringLiteral("The package %1 cannot be unpacked: %2")
-                                .arg(package, QString::fromLocal8Bit(tar.readAllStandardError()).trimmed()));
+                                .arg(package, QString::fromLocal8Bit(tar.readAllStandardError()).simplified()));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 
 const QString Twuform::NewVersionQuestion =
     QStringLiteral("A new version of Stavora is available for download\r\nDo you wish to install it now?");
@@ -34,6 +35,13 @@ Twuform::Twuform(Hooks hooks, bool autoCheck, QObject* parent)
             const QString updater = QCoreApplication::applicationDirPath() + QStringLiteral("/stavora-update");
             return QProcess::startDetached(updater, args);
         };
+    // The updater starts the old version again when it could not install
+    // the new one, and says why.
+    const QString failed = qEnvironmentVariable("STAVORA_UPDATE_FAILED");
+    if (!failed.isEmpty()) {
+        qunsetenv("STAVORA_UPDATE_FAILED");
+        QTimer::singleShot(0, this, [this, failed] { Status(2, QStringLiteral("The update could not be installed: ") + failed); });
+    }
     if (autoCheck)
         Checkversioninfo();
 }
@@ -52,12 +60,14 @@ void Twuform::Checkversioninfo()
 
 std::function<void(const QString&)> Twuform::FileLog(const QString& path)
 {
+    // One line a step, whatever the reason holds.
     return [path](const QString& line) {
         QFile f(path);
         // A log that cannot be written costs the update nothing.
         if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
             f.write((QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral(" ")
-                     + line + QLatin1Char('\n'))
+                     + QString(line).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                     + QLatin1Char('\n'))
                         .toUtf8());
     };
 }

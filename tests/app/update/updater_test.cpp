@@ -16,7 +16,9 @@
 
 namespace {
 
-const QByteArray Program = "#!/bin/sh\necho \"started $(cat version.txt)\" >> started.txt\n";
+// It notes its version and what the updater told it.
+const QByteArray Program
+    = "#!/bin/sh\necho \"started $(cat version.txt)${STAVORA_UPDATE_FAILED:+ told: $STAVORA_UPDATE_FAILED}\" >> started.txt\n";
 
 class Updater : public ::testing::Test {
 protected:
@@ -156,7 +158,8 @@ TEST_F(Updater, AFailedUpdateLeavesTheOldVersionWorking)
         EXPECT_TRUE(errors.contains(QLatin1String(c.reason))) << c.name << ": " << qPrintable(errors);
         EXPECT_EQ(read(folder + QStringLiteral("/version.txt")), QByteArray("1.0")) << c.name;
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/libApptReader.so"))) << c.name;
-        EXPECT_EQ(started, QByteArray("started 1.0")) << c.name;
+        EXPECT_TRUE(started.startsWith("started 1.0 told: ")) << c.name << ": " << started.constData();
+        EXPECT_TRUE(started.contains(c.reason)) << c.name << ": " << started.constData();
         expectUserFilesKept();
     }
 }

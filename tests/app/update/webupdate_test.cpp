@@ -197,6 +197,18 @@ TEST_F(WebUpdateTest, NoUpdaterRunsUnlessTheProgramCloses)
     }
 }
 
+TEST_F(WebUpdateTest, TheProgramStartedAgainAfterAFailedInstallSaysWhy)
+{
+    qputenv("STAVORA_UPDATE_FAILED", "The package x cannot be unpacked");
+    auto form = makeForm(false);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("STAVORA_UPDATE_FAILED")) << "a later updater must not inherit it";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes.isEmpty(); }, 5000));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("The update could not be installed: The package x cannot be unpacked"
+                                                "\rUpdate discontinued")});
+    EXPECT_EQ(logged, QStringList{QStringLiteral("Update discontinued: The update could not be installed: "
+                                                 "The package x cannot be unpacked")});
+}
+
 TEST_F(WebUpdateTest, TheWizardSaysWhenThereIsNothingNew)
 {
     publish(QStringLiteral("1.0.0.0"));
