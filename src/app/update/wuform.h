@@ -45,7 +45,8 @@ public:
     // A log that appends time-stamped lines to a text file.
     static std::function<void(const QString&)> FileLog(const QString& path);
 
-    // Checks at once when autoCheck is on.
+    // Checks at once when autoCheck is on. Started again by the updater
+    // after a failed install (STAVORA_UPDATE_FAILED), it shows the reason.
     Twuform(Hooks hooks, bool autoCheck, QObject* parent = nullptr);
     ~Twuform() override;
 
