@@ -13,6 +13,8 @@
 #include "app/messages.h"
 #include "app/singleinstance.h"
 #include "app/splash.h"
+#include "app/update/wuform.h"
+#include "platform/ini.h"
 #include "label/document/mdilabel.h"
 #include "label/ui/widgetprintui.h"
 #include "lib1/utils.h"
@@ -144,6 +146,46 @@ int RunStavora(StavoraApplication& app)
     // The hot-key window reads the table and registers every key.
     auto hotkeys = std::make_unique<ProgramHotkeys>(*main);
     TFormontopfrm onTop;
+
+    // The hidden web-update window; its start check waits for the loop.
+    Twuform webUpdate(
+        {[&services, progDir] {
+             UpdateContext c;
+             c.url = services.settings.UpdateURL1;
+             c.csType = services.session.VersionInfo.CSType;
+             c.updateid = services.settings.updateid;
+             c.currentVersion = getprogVersion(QCoreApplication::applicationFilePath());
+             c.keys = {MakerUpdateKey()};
+             // A further key (tests, a maker's own builds) from the local settings.
+             const QByteArray extra = UpdateKeyFromText(IniFile(progDir + QStringLiteral("Stavora.ini"))
+                                                            .ReadString(QStringLiteral("Defaults"),
+                                                                        QStringLiteral("UpdateKey"), QString()));
+             if (!extra.isEmpty())
+                 c.keys << extra;
+             c.downloadFolder = progDir + QStringLiteral("update");
+             return c;
+         },
+         [main = main.get(), &splash](const QString& text) {
+             // The splash stays on top: the start check's question must not hide under it.
+             if (splash)
+                 splash->close();
+             return QMessageBox::question(main, QStringLiteral("Stavora"), text, QMessageBox::Yes | QMessageBox::No)
+                    == QMessageBox::Yes;
+         },
+         [main = main.get(), &splash](const QString& text) {
+             if (splash)
+                 splash->close();
+             QMessageBox::information(main, QStringLiteral("Stavora"), text);
+         },
+         {},
+         [main = main.get()] { return main->close(); },
+         {},
+         Twuform::FileLog(progDir + QStringLiteral("WUPDATE.LOG"))},
+        false);
+    QObject::connect(main->Action(QStringLiteral("CheckForUpdate")), &QAction::triggered, &webUpdate,
+                     [&webUpdate] { webUpdate.RunWizard(); });
+    if (!terminating && services.settings.Autocheckweb)
+        QTimer::singleShot(0, &webUpdate, [&webUpdate] { webUpdate.Checkversioninfo(); });
 
     // 5. The command line's document or the last run's; minimised to the
     // tray when so set; the message loop.

@@ -1,0 +1,196 @@
+// stavora-update on a program folder of the test's own: a fake "stavora"
+// that notes each start, user files beside it, and packages made with tar.
+#include "temp_prog_dir.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// It notes its version and what the updater told it.
+const QByteArray Program
+    = "#!/bin/sh\necho \"started $(cat version.txt)${STAVORA_UPDATE_FAILED:+ told: $STAVORA_UPDATE_FAILED}\" >> started.txt\n";
+
+class Updater : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(base.isValid());
+        folder = base.filePath(QStringLiteral("stavora"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        write(folder, QStringLiteral("stavora"), Program, true);
+        write(folder, QStringLiteral("version.txt"), "1.0");
+        write(folder, QStringLiteral("libDemoBridge.so"), "old bridge");
+        write(folder, QStringLiteral("Stavora.ini"), "[Defaults]\r\nFontName=Arial\r\n");
+        write(folder, QStringLiteral("Eventlog.ELG"), "enciphered lines\r\n");
+        write(folder, QStringLiteral("printersetup1.cfg"), "set-up");
+        write(folder, QStringLiteral("Patient.lbl"), "a label");
+    }
+
+    static void write(const QString& dir, const QString& name, const QByteArray& bytes, bool executable = false)
+    {
+        QFile f(QDir(dir).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        if (executable)
+            f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // A package of the new version: its files, then tar.
+    QString makePackage(const QString& name, const std::function<void(const QString&)>& extra = {})
+    {
+        const QString content = base.filePath(name + QStringLiteral(".d"));
+        QDir().mkpath(content);
+        write(content, QStringLiteral("stavora"), Program, true);
+        write(content, QStringLiteral("version.txt"), "1.1");
+        write(content, QStringLiteral("libApptReader.so"), "new reader");
+        write(content, QStringLiteral("Stavora.ini"), "[Defaults]\r\nFontName=Wrong\r\n");
+        QDir().mkpath(content + QStringLiteral("/manual"));
+        write(content + QStringLiteral("/manual"), QStringLiteral("Stavora.pdf"), "manual");
+        if (extra)
+            extra(content);
+        const QString package = base.filePath(name);
+        QProcess tar;
+        tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), package, QStringLiteral("-C"), content, QStringLiteral(".")});
+        EXPECT_TRUE(tar.waitForFinished(30000) && tar.exitCode() == 0);
+        return package;
+    }
+    static QString hash(const QString& path)
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(read(path), QCryptographicHash::Sha256).toHex());
+    }
+
+    int run(const QStringList& packageArgs, const QStringList& prefix = {})
+    {
+        QProcess p;
+        QStringList args = prefix;
+        args << TempProgDir::binDir() + QStringLiteral("/stavora-update") << QStringLiteral("--wait")
+             << QString::number(waitFor) << QStringLiteral("--folder") << folder << QStringLiteral("--start")
+             << folder + QStringLiteral("/stavora") << packageArgs;
+        const QString program = args.takeFirst();
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        errors = QString::fromLocal8Bit(p.readAllStandardError());
+        // The program started again notes itself.
+        started = waitForStart();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QByteArray waitForStart()
+    {
+        for (int i = 0; i < 200 && !QFile::exists(folder + QStringLiteral("/started.txt")); ++i)
+            QThread::msleep(25);
+        return read(folder + QStringLiteral("/started.txt")).trimmed();
+    }
+
+    void expectUserFilesKept()
+    {
+        EXPECT_EQ(read(folder + QStringLiteral("/Stavora.ini")), QByteArray("[Defaults]\r\nFontName=Arial\r\n"));
+        EXPECT_EQ(read(folder + QStringLiteral("/Eventlog.ELG")), QByteArray("enciphered lines\r\n"));
+        EXPECT_EQ(read(folder + QStringLiteral("/printersetup1.cfg")), QByteArray("set-up"));
+        EXPECT_EQ(read(folder + QStringLiteral("/Patient.lbl")), QByteArray("a label"));
+    }
+
+    QTemporaryDir base;
+    QString folder;
+    QString errors;
+    QByteArray started;
+    qint64 waitFor = 0;
+};
+
+TEST_F(Updater, ReplacesTheProgramAndKeepsTheUsersFiles)
+{
+    // It waits for the program to end first.
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("0.5")});
+    ASSERT_TRUE(running.waitForStarted());
+    waitFor = running.processId();
+    const QString package = makePackage(QStringLiteral("StavoraSetup.tar.gz"));
+    EXPECT_EQ(run({QStringLiteral("--package"), package, QStringLiteral("--sha256"), hash(package)}), 0) << qPrintable(errors);
+    EXPECT_EQ(read(folder + QStringLiteral("/version.txt")), QByteArray("1.1"));
+    EXPECT_EQ(read(folder + QStringLiteral("/libApptReader.so")), QByteArray("new reader"));
+    EXPECT_EQ(read(folder + QStringLiteral("/manual/Stavora.pdf")), QByteArray("manual"));
+    EXPECT_EQ(read(folder + QStringLiteral("/libDemoBridge.so")), QByteArray("old bridge"));
+    expectUserFilesKept();
+    EXPECT_EQ(started, QByteArray("started 1.1"));
+    EXPECT_EQ(QDir(base.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QStringLiteral("stavora.")),
+              QStringList()) << "nothing left beside the folder";
+    EXPECT_TRUE(read(folder + QStringLiteral("/stavora-update.log")).contains("The update is installed"));
+}
+
+TEST_F(Updater, AFailedUpdateLeavesTheOldVersionWorking)
+{
+    const QString good = makePackage(QStringLiteral("good.tar.gz"));
+    const QString linked = makePackage(QStringLiteral("linked.tar.gz"), [](const QString& dir) {
+        QFile::link(QStringLiteral("/etc/passwd"), dir + QStringLiteral("/passwd"));
+    });
+    const QString broken = base.filePath(QStringLiteral("broken.tar.gz"));
+    write(base.path(), QStringLiteral("broken.tar.gz"), "this is no archive");
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* reason;
+    } cases[] = {
+        {"hash mismatch", {"--package", good, "--sha256", QString(64, QLatin1Char('0'))}, "not the file the maker signed"},
+        {"no hash", {"--package", good}, "not the file the maker signed"},
+        {"not an archive", {"--package", broken, "--sha256", hash(broken)}, "cannot be unpacked"},
+        {"a link inside", {"--package", linked, "--sha256", hash(linked)}, "other than files"},
+        {"missing package", {"--package", base.filePath(QStringLiteral("gone.tar.gz")), "--sha256", hash(good)},
+         "not the file the maker signed"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(folder + QStringLiteral("/started.txt"));
+        EXPECT_EQ(run(c.args), 1) << c.name;
+        EXPECT_TRUE(errors.contains(QLatin1String(c.reason))) << c.name << ": " << qPrintable(errors);
+        EXPECT_EQ(read(folder + QStringLiteral("/version.txt")), QByteArray("1.0")) << c.name;
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/libApptReader.so"))) << c.name;
+        EXPECT_TRUE(started.startsWith("started 1.0 told: ")) << c.name << ": " << started.constData();
+        EXPECT_TRUE(started.contains(c.reason)) << c.name << ": " << started.constData();
+        expectUserFilesKept();
+    }
+}
+
+TEST_F(Updater, AsAnOrdinaryUserWhoseFolderSitsInAReadOnlyParent)
+{
+    // The parent of the program folder belongs to root; the folder and the
+    // package to the user: the files are replaced in place.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand the folder to another user";
+    const QString package = makePackage(QStringLiteral("StavoraSetup.tar.gz"));
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    QProcess chown;
+    chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), folder, package});
+    ASSERT_TRUE(chown.waitForFinished() && chown.exitCode() == 0);
+    QProcess probe;
+    probe.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                            QStringLiteral("--clear-groups"), TempProgDir::binDir() + QStringLiteral("/stavora-update")});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 2)
+        GTEST_SKIP() << "the updater cannot run as nobody here: " << probe.readAllStandardError().constData();
+
+    EXPECT_EQ(run({QStringLiteral("--package"), package, QStringLiteral("--sha256"), hash(package)},
+                  {QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                   QStringLiteral("--clear-groups")}),
+              0)
+        << qPrintable(errors);
+    EXPECT_TRUE(errors.contains(QStringLiteral("in place"))) << qPrintable(errors);
+    EXPECT_EQ(read(folder + QStringLiteral("/version.txt")), QByteArray("1.1"));
+    EXPECT_EQ(read(folder + QStringLiteral("/libApptReader.so")), QByteArray("new reader"));
+    expectUserFilesKept();
+    EXPECT_EQ(started, QByteArray("started 1.1"));
+}
+
+} // namespace
