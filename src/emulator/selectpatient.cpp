@@ -78,7 +78,9 @@ TForm2::TForm2(EmulatorTableModel* patients, ErrorBox errorBox, QWidget* parent)
 
     editPanel_ = new QWidget(this);
     editPanel_->setObjectName(QStringLiteral("EditPanel"));
-    editPanel_->setGeometry(DialogNarrow, 8, DialogWide - DialogNarrow - 8, DialogHeight - 16);
+    // It ends above the button row: laid over OK it took the clicks meant
+    // for the button.
+    editPanel_->setGeometry(DialogNarrow, 8, DialogWide - DialogNarrow - 8, DialogHeight - 48);
     mapper_ = new QDataWidgetMapper(this);
     mapper_->setSubmitPolicy(QDataWidgetMapper::AutoSubmit);
     if (patients_)

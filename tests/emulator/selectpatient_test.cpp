@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -47,7 +48,21 @@ TEST(EmulatorSelectPatient, EditToggleWidensTheDialogAndOkPostsAFieldEditCutToIt
 
         surname->selectAll();
         QTest::keyClicks(surname, longSurname);
-        clickButton(dialog, "BitBtn1");
+        // OK as the user reaches it: a click where the button shows lands on
+        // whatever widget lies uppermost there.
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+        ASSERT_TRUE(ok);
+        for (const QPoint inButton : {ok->rect().center(), QPoint(ok->width() / 2, 3)}) {
+            const QPoint at = ok->mapTo(dialog, inButton);
+            QWidget* hit = dialog->childAt(at);
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit, ok) << "a click on OK lands on " << qPrintable(hit->objectName());
+        }
+        QWidget* hit = dialog->childAt(ok->mapTo(dialog, ok->rect().center()));
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(dialog, ok->mapTo(dialog, ok->rect().center())));
+        EXPECT_FALSE(dialog->isVisible()) << "OK did not close the dialog";
+        if (dialog->isVisible())
+            clickButton(dialog, "BitBtn1");
         ran = true;
     });
     run.click("BitBtn1");

@@ -9,6 +9,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/hotkey_service.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
@@ -88,7 +89,14 @@ void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shi
     } catch (...) {
         logLine(QStringLiteral("Error in hotkey"));
     }
-    if (settings_.closelabels) {
+    // A dialog of ours still open (a Text Editor, a Save As, a close
+    // question) may belong to a label window: closing that window under it
+    // would leave the dialog acting on a freed label. The labels stay open
+    // until a later road finds no dialog.
+    const bool dialogOpen = QApplication::activeModalWidget() != nullptr;
+    if (settings_.closelabels && dialogOpen)
+        logLine(QStringLiteral("Labels left open while a dialog is open"));
+    if (settings_.closelabels && !dialogOpen) {
         try {
             shell_.CloseAllLabels();
         } catch (const std::exception& error) {

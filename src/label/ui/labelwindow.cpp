@@ -135,6 +135,7 @@ bool LabelWindow::ShowAlignmentDialog()
 bool LabelWindow::ShowSizeDialog()
 {
     SizeDialog dialog(this);
+    dialog.SetLimits(QSize(document_->ClientWidth(), document_->ClientHeight()));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     surface_->SizeSelection(dialog.WidthMode(), dialog.WidthValue(), dialog.HeightMode(), dialog.HeightValue());

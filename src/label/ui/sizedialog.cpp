@@ -56,6 +56,12 @@ SizeDialog::SizeDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
+void SizeDialog::SetLimits(const QSize& surface)
+{
+    widthEdit->setMaximum(qMax(surface.width(), 1));
+    heightEdit->setMaximum(qMax(surface.height(), 1));
+}
+
 Arrange::Size SizeDialog::WidthMode() const { return Arrange::Size(widthGroup->checkedId()); }
 Arrange::Size SizeDialog::HeightMode() const { return Arrange::Size(heightGroup->checkedId()); }
 int SizeDialog::WidthValue() const { return widthEdit->value(); }

@@ -16,6 +16,10 @@ class SizeDialog : public QDialog {
 public:
     explicit SizeDialog(QWidget* parent = nullptr);
 
+    // The largest exact size: the label's own. A larger one was pushed off
+    // the label to a negative left or top, out of sight.
+    void SetLimits(const QSize& surface);
+
     Arrange::Size WidthMode() const;
     Arrange::Size HeightMode() const;
     int WidthValue() const;

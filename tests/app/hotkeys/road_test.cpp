@@ -3,7 +3,9 @@
 // with the keys always back afterwards.
 #include "hotkeys_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 
 using namespace hotkeytest;
 
@@ -168,6 +170,30 @@ TEST_F(HotkeyRoadTest, FailuresAreReportedAndTheKeysComeBack)
         << "no empty window was made for the missing file";
     for (TMDILabel* w : documents.Windows())
         EXPECT_NE(w->FileName(), missing);
+}
+
+TEST_F(HotkeyRoadTest, ADialogStillOpenKeepsTheLabelsOpenUntilALaterRoad)
+{
+    // A Text Editor (or a Save As) open on a label when the key comes: the
+    // label prints, but its window must outlive the dialog.
+    const QString a = labelFile(QStringLiteral("a.lbl"));
+    start({QStringLiteral("Ctrl+F10=") + a});
+    settings.closelabels = true;
+    auto* editor = new QDialog;
+    editor->setModal(true);
+    editor->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), editor);
+
+    ASSERT_TRUE(pressCtrlF10());
+    EXPECT_EQ(printed().size(), 1);
+    EXPECT_TRUE(shell.calls.filter(QStringLiteral("close all")).isEmpty());
+    EXPECT_TRUE(logMessages(logFrom).contains(QStringLiteral("Labels left open while a dialog is open")));
+    EXPECT_EQ(service.registered().size(), 1) << "the keys are back";
+
+    delete editor;
+    ASSERT_TRUE(pressCtrlF10());
+    EXPECT_EQ(printed().size(), 2);
+    EXPECT_EQ(shell.calls.filter(QStringLiteral("close all")).size(), 1);
 }
 
 TEST_F(HotkeyRoadTest, AnEventLogThatCannotBeWrittenStillEndsWithTheKeysBack)

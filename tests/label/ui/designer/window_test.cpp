@@ -292,6 +292,29 @@ TEST_F(Window, AlignmentAndSizeDialogsActOnTheSelection)
     EXPECT_EQ(Arrange::BoundsOf(three), sized);
 }
 
+TEST_F(Window, AnExactSizeBeyondTheLabelKeepsTheElementOnIt)
+{
+    // 2000 typed for a 500-pixel label: the element must stay in sight.
+    auto w = newWindow();
+    windows.active = w.get();
+    Control* c = place(*w, QStringLiteral("TEShape"), QPoint(40, 40));
+    w->surface().Select(c);
+    WhenModal<SizeDialog>([](SizeDialog* d) {
+        EXPECT_EQ(d->widthEdit->maximum(), 500);
+        QTest::mouseClick(d->widthGroup->button(int(Arrange::Size::Value)), Qt::LeftButton);
+        QTest::mouseClick(d->heightGroup->button(int(Arrange::Size::Value)), Qt::LeftButton);
+        for (QSpinBox* edit : {d->widthEdit, d->heightEdit}) {
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("2000"));
+        }
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    commands().Resize();
+    const QRect label(0, 0, w->document().ClientWidth(), w->document().ClientHeight());
+    EXPECT_TRUE(label.contains(c->BoundsRect())) << c->Left() << "," << c->Top() << " " << c->Width() << "x"
+                                                 << c->Height() << " on " << label.width() << "x" << label.height();
+}
+
 TEST_F(Window, TextEditorCountsLinesAndMarksOnlyAChange)
 {
     EXPECT_EQ(TfrmStringeditor::LineCountText(0), QStringLiteral("0 lines"));
