@@ -150,6 +150,20 @@ TMDILabel* TMainForm::OpenDocument(const QString& fileName, int kind)
         for (TMDILabel* d : Documents())
             d->ApplyPrinterSetup();
 
+    // A file that cannot be read leaves no window behind: the error goes to
+    // the caller with the window gone.
+    struct DropOnFailure {
+        DocumentSubWindow* window;
+        QMdiArea* area;
+        bool kept = false;
+        ~DropOnFailure()
+        {
+            if (kept)
+                return;
+            area->removeSubWindow(window);
+            delete window;
+        }
+    } drop{window, mdi_};
     if (QFileInfo(fileName).isFile()) {
         document->SetFileName(fileName);
         if (kind == 0) {
@@ -171,6 +185,7 @@ TMDILabel* TMainForm::OpenDocument(const QString& fileName, int kind)
         }
         document->MarkModified(false);
     }
+    drop.kept = true;
     // A label window is as large as its label and no larger: it follows the
     // view's size and cannot be stretched by hand.
     if (kind == 0 && window->layout())

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -109,6 +110,24 @@ TOptionsfrm::~TOptionsfrm()
     // nothing of this dialog may answer them any more.
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+}
+
+void TOptionsfrm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on a main window near the screen's edge the dialog would stand
+    // partly off the screen, title bar and all: it is kept on it.
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveRight(qMin(frame.right(), available.right()));
+    frame.moveBottom(qMin(frame.bottom(), available.bottom()));
+    frame.moveLeft(qMax(frame.left(), available.left()));
+    frame.moveTop(qMax(frame.top(), available.top()));
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
 }
 
 void TOptionsfrm::buildGeneral()

@@ -102,6 +102,9 @@ public:
     std::array<QPushButton*, 3> btnPVAR{}; // Button2 .. Button4
     std::array<QCheckBox*, 3> cbPVpersists{};
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildGeneral();
     void buildAppointments();

@@ -113,7 +113,10 @@ void TMDILabel::FormDesignerControlDblClick(Control* control)
         const QStringList offered = lines;
         setFieldNone(control);
         if (dialogs_.ExecuteTextEditor(lines)) {
-            const QString edited = textOf(lines);
+            // A code is what the symbol carries: the lines with a break
+            // between them, never one after the last (a scanner would send
+            // it as an Enter, and most symbologies cannot encode it at all).
+            const QString edited = lines.join(QStringLiteral("\r\n"));
             if (!edited.isEmpty()) {
                 setCode(control, edited);
                 if (lines != offered)

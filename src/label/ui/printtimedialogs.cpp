@@ -4,9 +4,12 @@
 #include "label/ui/topmost.h"
 
 #include <QLabel>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 
@@ -138,6 +141,19 @@ MultiAppDialog::MultiAppDialog(TMultiappfrm& model) : model_(model)
     if (list_->count() > 0)
         list_->setCurrentRow(0);
     list_->setFocus();
+
+    // Wide enough for the longest appointment line (within the screen), so
+    // the clinician and the reason are not cut off.
+    int widest = 0;
+    const QFontMetrics metrics(listFont);
+    for (int i = 0; i < list_->count(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(list_->item(i)->text()));
+    // Beside the list: its frame and check boxes, and the button column.
+    int wanted = qMax(width(), widest + 200);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        wanted = qMin(wanted, screen->availableGeometry().width() - 40);
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 void MultiAppDialog::showModel()

@@ -8,6 +8,7 @@
 #include "lib1/cipher.h"
 #include "platform/printing/pdf_printer.h"
 #include "platform/printing/printer.h"
+#include "platform/printing/printer_settings.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -133,6 +134,37 @@ TEST_F(ViewerTest, PrintSendsTheMemosLinesToThePrinter)
         if (!l.trimmed().isEmpty())
             lines << l.trimmed();
     EXPECT_EQ(lines, v->shownLines());
+}
+
+TEST_F(ViewerTest, PrintRunsLongLinesOnBelowOnANarrowLabel)
+{
+    PrinterSettings narrow = printer->Settings();
+    narrow.pageSize = QPageSize(QSizeF(100, 50), QPageSize::Millimeter);
+    printer->SetSettings(narrow);
+    auto v = makeViewer();
+    QStringList words;
+    for (int i = 0; i < 40; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    words << QString(120, QLatin1Char('x')); // a word wider than the page
+    log.Write(words.join(QLatin1Char(' ')));
+    v->show();
+    QTest::mouseClick(v->btnPrint, Qt::LeftButton);
+    ASSERT_TRUE(shown.errors.isEmpty()) << qPrintable(shown.errors.join('\n'));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {printer->LastDocumentFile(), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QStringList lines;
+    for (const QString& l : printed.split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty())
+            lines << l.trimmed();
+    EXPECT_GT(lines.size(), 3) << "the entry runs on over several lines";
+    // Every character is there, in order.
+    QString joined = lines.join(QString());
+    joined.remove(QLatin1Char(' '));
+    QString expected = v->shownLines().join(QString());
+    expected.remove(QLatin1Char(' '));
+    EXPECT_EQ(joined, expected);
 }
 
 class SendLogTest : public ViewerTest {

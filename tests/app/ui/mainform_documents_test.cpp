@@ -96,6 +96,26 @@ TEST_F(MainFormTest, OpenFromTheDialogGoesByExactExtensionAndIntoTheRecentList)
     EXPECT_EQ(main->MRU()->Items(), (QStringList{job, upper, lower}));
 }
 
+TEST_F(MainFormTest, AFileThatCannotBeReadLeavesNoWindowBehind)
+{
+    main->OpenDocument(labelFile(QStringLiteral("good.lbl")), 0);
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"cut.lbl", "object MDILabel: TMDILabel\r\n  Left = 0\r\n"},
+        {"garbage.lbl", QByteArray("\x01\xff\x02 not a label")},
+        {"unknown.lbl", "object MDILabel: TMDILabel\r\n  object X1: TNoSuchThing\r\n  end\r\nend\r\n"},
+        {"badvalue.lbl", "object MDILabel: TMDILabel\r\n  Left = abc\r\nend\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.writeFile(QLatin1String(c.name), c.text);
+        EXPECT_ANY_THROW(main->OpenDocument(file, 0)) << c.name;
+        EXPECT_EQ(captions(), QStringList{"good.lbl"}) << c.name;
+        EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1) << c.name;
+    }
+}
+
 TEST_F(MainFormTest, CascadePlacesEveryWindowOneStepFurtherAndTheLastOnTop)
 {
     for (int i = 0; i < 3; ++i)

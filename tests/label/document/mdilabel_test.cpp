@@ -322,7 +322,9 @@ TEST_F(LabelWindow, TextEditorOutcome)
     dialogs.editorAnswers.push_back(QStringList({"[NHSNo]", "[SURNAME]"}));
     label.FormDesignerControlDblClick(pdf);
     EXPECT_EQ(dialogs.editorShown.last(), QStringList({"[NHSNo]"}));
-    EXPECT_EQ(pdf->Code(), QStringLiteral("[NHSNo]\r\n[SURNAME]\r\n"));
+    // A code keeps its inner line breaks but ends with its last line: a
+    // break after it would be scanned as an Enter.
+    EXPECT_EQ(pdf->Code(), QStringLiteral("[NHSNo]\r\n[SURNAME]"));
     EXPECT_EQ(pdf->Field(), TEFieldtype::None);
 
     auto* bar = static_cast<TEStBarcode*>(label.CreateElement(QStringLiteral("TEStBarcode")));
@@ -330,6 +332,9 @@ TEST_F(LabelWindow, TextEditorOutcome)
     dialogs.editorAnswers.push_back(std::nullopt);
     label.FormDesignerControlDblClick(bar);
     EXPECT_EQ(bar->Field(), TEFieldtype::None);
+    dialogs.editorAnswers.push_back(QStringList({"[NHSNo]"}));
+    label.FormDesignerControlDblClick(bar);
+    EXPECT_EQ(bar->Code(), QStringLiteral("[NHSNo]"));
 
     const int shown = int(dialogs.editorShown.size());
     label.FormDesignerControlDblClick(label.CreateElement(QStringLiteral("TEShape")));

@@ -207,8 +207,9 @@ TEST_F(Surface, DoubleClickEditsTextAndCodesInTheTextEditor)
 {
     const EditCase cases[] = {
         {"TELabel", "Text", QStringLiteral("Mrs Smith"), QStringLiteral("Mrs Smith\r\n")},
-        {"TEStBarcode", "Code", QStringLiteral("12345678"), QStringLiteral("12345678\r\n")},
-        {"TEStPDF417Barcode", "Code", QStringLiteral("Hello PDF"), QStringLiteral("Hello PDF\r\n")},
+        // A code ends with its last line: a break after it would be scanned.
+        {"TEStBarcode", "Code", QStringLiteral("12345678"), QStringLiteral("12345678")},
+        {"TEStPDF417Barcode", "Code", QStringLiteral("Hello PDF"), QStringLiteral("Hello PDF")},
     };
     for (const EditCase& c : cases) {
         auto w = newWindow();
