@@ -1,5 +1,7 @@
 #include "barcode/stbarcode.h"
 
+#include <algorithm>
+
 namespace {
 
 bool ForcesUnitRatio(TStBarCode::TStBarCodeType type)
@@ -17,19 +19,25 @@ bool ForcesUnitRatio(TStBarCode::TStBarCodeType type)
 }
 
 // Code 39 has no lower-case letters and Codabar's start/stop letters are kept
-// lower-case; only the ASCII letters change.
+// lower-case; only the ASCII letters change. A code already in its case is
+// shared, not copied.
 QString CasedCode(const QString& code, TStBarCode::TStBarCodeType type)
 {
     if (type != TStBarCode::bcCode39 && type != TStBarCode::bcCodabar)
         return code;
+    const char16_t from = type == TStBarCode::bcCode39 ? u'a' : u'A';
+    const auto changes = [from](char16_t u) { return u >= from && u <= from + 25; };
+    const char16_t* begin = reinterpret_cast<const char16_t*>(code.utf16());
+    const char16_t* end = begin + code.size();
+    const char16_t* first = std::find_if(begin, end, changes);
+    if (first == end)
+        return code;
     QString s = code;
-    for (QChar& c : s) {
-        const char16_t u = c.unicode();
-        if (type == TStBarCode::bcCode39 && u >= 'a' && u <= 'z')
-            c = QChar(char16_t(u - 'a' + 'A'));
-        else if (type == TStBarCode::bcCodabar && u >= 'A' && u <= 'Z')
-            c = QChar(char16_t(u - 'A' + 'a'));
-    }
+    char16_t* out = reinterpret_cast<char16_t*>(s.data());
+    const char16_t shift = char16_t(u'a' - u'A');
+    for (qsizetype i = first - begin; i < s.size(); ++i)
+        if (changes(out[i]))
+            out[i] = char16_t(from == u'a' ? out[i] - shift : out[i] + shift);
     return s;
 }
 
