@@ -82,12 +82,16 @@ int Code93ShiftValue(char shift)
 // over values 1 to n and then `extra` values (a check already computed).
 int RightWeightedSum(const TStSymbolValues& values, int n, const int* extra, int extraCount, int maxWeight)
 {
-    const int total = n + extraCount;
     int sum = 0;
-    for (int i = 0; i < total; ++i) {
-        const int v = i < n ? values.At(i + 1) : extra[i - n];
-        sum += v * ((total - 1 - i) % maxWeight + 1);
-    }
+    int weight = 1;
+    const auto add = [&](int v) {
+        sum += v * weight;
+        weight = weight == maxWeight ? 1 : weight + 1;
+    };
+    for (int i = extraCount - 1; i >= 0; --i)
+        add(extra[i]);
+    for (int i = n; i >= 1; --i)
+        add(values.At(i));
     return sum;
 }
 

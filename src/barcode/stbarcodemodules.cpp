@@ -93,6 +93,9 @@ private:
 // the pattern tables.
 struct ElementTables {
     TStBarData upc[3][10][7]; // sets L, G, R as plain bars and spaces
+    TStBarData guardEnd[3];    // "101"
+    TStBarData guardCentre[5]; // "01010"
+    TStBarData guardUpcE[6];   // "010101"
     TStBarData code128[107][7];
     int code128Count[107];
     TStBarData code93[47][6];
@@ -111,6 +114,9 @@ struct ElementTables {
             for (int d = 0; d < 10; ++d)
                 for (int m = 0; m < 7; ++m)
                     upc[set][d][m] = sets[set][d][m] == '0' ? TStBarData{Space, 1} : TStBarData{Plain, 1};
+        Guard("101", guardEnd);
+        Guard("01010", guardCentre);
+        Guard("010101", guardUpcE);
         for (int v = 0; v < 107; ++v)
             code128Count[v] = Widths(Code128[v], code128[v]);
         for (int v = 0; v < 47; ++v)
@@ -131,6 +137,12 @@ struct ElementTables {
         code11StartStop = Mask(Code11StartStop);
     }
 
+    template <int N>
+    static void Guard(const char* pattern, TStBarData (&out)[N])
+    {
+        for (int i = 0; i < N; ++i)
+            out[i] = pattern[i] == '0' ? TStBarData{GuardSpace, 1} : TStBarData{GuardBar, 1};
+    }
     // Element widths in modules, bar first.
     template <int N>
     static int Widths(const char* widths, TStBarData (&out)[N])
@@ -199,43 +211,43 @@ void TStBarCode::BuildMainSymbol(const Prepared& prepared)
 
     switch (barCodeType_) {
     case bcUPC_A:
-        w.Pattern("101", GuardBar);
+        w.Copy(t.guardEnd);
         for (int i = 1; i <= 6; ++i)
             w.Copy(L[v.At(i)]);
-        w.Pattern("01010", GuardBar);
+        w.Copy(t.guardCentre);
         for (int i = 7; i <= 11; ++i)
             w.Copy(R[v.At(i)]);
         w.Copy(R[checks[0]]);
-        w.Pattern("101", GuardBar);
+        w.Copy(t.guardEnd);
         break;
     case bcUPC_E: {
         const char* parity = UpcEParity[checks[0]];
-        w.Pattern("101", GuardBar);
+        w.Copy(t.guardEnd);
         for (int p = 1; parity[p - 1]; ++p)
             w.Copy(parity[p - 1] == 'E' ? G[v.At(p)] : L[v.At(p)]);
-        w.Pattern("010101", GuardBar);
+        w.Copy(t.guardUpcE);
         break;
     }
     case bcEAN_8:
-        w.Pattern("101", GuardBar);
+        w.Copy(t.guardEnd);
         for (int i = 1; i <= 4; ++i)
             w.Copy(L[v.At(i)]);
-        w.Pattern("01010", GuardBar);
+        w.Copy(t.guardCentre);
         for (int i = 5; i <= 7; ++i)
             w.Copy(R[v.At(i)]);
         w.Copy(R[checks[0]]);
-        w.Pattern("101", GuardBar);
+        w.Copy(t.guardEnd);
         break;
     case bcEAN_13: {
         const char* parity = Ean13Parity[v.At(1)];
-        w.Pattern("101", GuardBar);
+        w.Copy(t.guardEnd);
         for (int i = 2; i <= 7; ++i)
             w.Copy(parity[i - 2] == 'A' ? L[v.At(i)] : G[v.At(i)]);
-        w.Pattern("01010", GuardBar);
+        w.Copy(t.guardCentre);
         for (int i = 8; i <= 12; ++i)
             w.Copy(R[v.At(i)]);
         w.Copy(R[checks[0]]);
-        w.Pattern("101", GuardBar);
+        w.Copy(t.guardEnd);
         break;
     }
     case bcInterleaved2of5: {
