@@ -1,10 +1,13 @@
 #include "barcode/pdf417barcode.h"
+#include "barcode/rasterfill.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -200,10 +203,34 @@ void AddCodewordBars(std::vector<QRect>& bars, std::uint32_t pattern, int x, int
     }
 }
 
+// Fills solid bars straight into the picture the painter draws on: the bars
+// after the first `tall` ones come in rows of one top and height, and every
+// row also crosses the tall ones. False where the painter must draw them.
+bool FillBarsInImage(QPainter* p, const QColor& color, const std::vector<QRect>& bars, std::size_t tall)
+{
+    RasterFill fill;
+    if (!fill.Open(p, color))
+        return false;
+    std::vector<std::pair<int, int>> spans;
+    spans.reserve(bars.size());
+    for (std::size_t i = tall; i < bars.size();) {
+        const int top = bars[i].y();
+        const int height = bars[i].height();
+        spans.clear();
+        for (std::size_t k = 0; k < tall; ++k)
+            spans.emplace_back(bars[k].x(), bars[k].x() + bars[k].width());
+        for (; i < bars.size() && bars[i].y() == top && bars[i].height() == height; ++i)
+            spans.emplace_back(bars[i].x(), bars[i].x() + bars[i].width());
+        fill.FillRows(top, height, spans);
+    }
+    return true;
+}
+
 // Fills the bars with the canvas's brush. A solid brush fills them all in one
-// call on the painter, the same pixels as a FillRect each at a fraction of
-// the cost; any other brush goes the FillRect way.
-void FillBars(Canvas& cv, const std::vector<QRect>& bars)
+// call on the painter (or straight into its picture, above), the same pixels
+// as a FillRect each at a fraction of the cost; any other brush goes the
+// FillRect way.
+void FillBars(Canvas& cv, const std::vector<QRect>& bars, std::size_t tall)
 {
     if (bars.empty())
         return;
@@ -214,6 +241,8 @@ void FillBars(Canvas& cv, const std::vector<QRect>& bars)
     }
     QPainter* p = cv.Painter();
     if (!p)
+        return;
+    if (FillBarsInImage(p, cv.brush().Color(), bars, tall))
         return;
     p->save();
     p->setPen(Qt::NoPen);
@@ -252,6 +281,8 @@ void TStPDF417Barcode::PaintSymbol()
     else
         AddPatternBars(bars, pdf417::kStopPattern, 9, stopX, rect.Top, bw, r * h);
 
+    const std::size_t tall = bars.size();
+
     const auto& cw = encoder_.Codewords();
     int index = 0;
     for (int i = 0; i < r; ++i) {
@@ -264,5 +295,5 @@ void TStPDF417Barcode::PaintSymbol()
         if (!truncated_)
             AddCodewordBars(bars, CodewordPattern(i, pdf417::RightRowIndicator(i, r, c, level)), x, y, bw, h);
     }
-    FillBars(SymbolCanvas(), bars);
+    FillBars(SymbolCanvas(), bars, tall);
 }
