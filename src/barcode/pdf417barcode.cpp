@@ -203,34 +203,26 @@ void AddCodewordBars(std::vector<QRect>& bars, std::uint32_t pattern, int x, int
     }
 }
 
-// Fills solid bars straight into the picture the painter draws on: the bars
-// after the first `tall` ones come in rows of one top and height, and every
-// row also crosses the tall ones. False where the painter must draw them.
-bool FillBarsInImage(QPainter* p, const QColor& color, const std::vector<QRect>& bars, std::size_t tall)
+// The bars as rows of spans: the bars after the first `tall` ones come in
+// rows of one top and height, and every row also crosses the tall ones.
+std::vector<RasterFill::Band> BarBands(const std::vector<QRect>& bars, std::size_t tall)
 {
-    RasterFill fill;
-    if (!fill.Open(p, color))
-        return false;
-    std::vector<std::pair<int, int>> spans;
-    spans.reserve(bars.size());
+    std::vector<RasterFill::Band> bands;
     for (std::size_t i = tall; i < bars.size();) {
-        const int top = bars[i].y();
-        const int height = bars[i].height();
-        spans.clear();
+        RasterFill::Band band{bars[i].y(), bars[i].height(), {}};
         for (std::size_t k = 0; k < tall; ++k)
-            spans.emplace_back(bars[k].x(), bars[k].x() + bars[k].width());
-        for (; i < bars.size() && bars[i].y() == top && bars[i].height() == height; ++i)
-            spans.emplace_back(bars[i].x(), bars[i].x() + bars[i].width());
-        fill.FillRows(top, height, spans);
+            band.spans.emplace_back(bars[k].x(), bars[k].x() + bars[k].width());
+        for (; i < bars.size() && bars[i].y() == band.top && bars[i].height() == band.height; ++i)
+            band.spans.emplace_back(bars[i].x(), bars[i].x() + bars[i].width());
+        bands.push_back(std::move(band));
     }
-    return true;
+    return bands;
 }
 
 // Fills the bars with the canvas's brush. A solid brush fills them all in one
-// call on the painter (or straight into its picture, above), the same pixels
-// as a FillRect each at a fraction of the cost; any other brush goes the
-// FillRect way.
-void FillBars(Canvas& cv, const std::vector<QRect>& bars, std::size_t tall)
+// call on the painter, the same pixels as a FillRect each at a fraction of
+// the cost; any other brush goes the FillRect way.
+void FillBars(Canvas& cv, const std::vector<QRect>& bars)
 {
     if (bars.empty())
         return;
@@ -241,8 +233,6 @@ void FillBars(Canvas& cv, const std::vector<QRect>& bars, std::size_t tall)
     }
     QPainter* p = cv.Painter();
     if (!p)
-        return;
-    if (FillBarsInImage(p, cv.brush().Color(), bars, tall))
         return;
     p->save();
     p->setPen(Qt::NoPen);
@@ -295,5 +285,28 @@ void TStPDF417Barcode::PaintSymbol()
         if (!truncated_)
             AddCodewordBars(bars, CodewordPattern(i, pdf417::RightRowIndicator(i, r, c, level)), x, y, bw, h);
     }
-    FillBars(SymbolCanvas(), bars, tall);
+    // Straight into the picture where that sets the painter's pixels, with
+    // the background put off for it when the symbol lies inside it.
+    Canvas& cv = SymbolCanvas();
+    RasterFill direct;
+    if (cv.brush().Style() == Brush::bsSolid && !bars.empty() && direct.Open(cv.Painter(), cv.brush().Color())) {
+        const std::vector<RasterFill::Band> bands = BarBands(bars, tall);
+        QRect bounds;
+        for (const QRect& b : bars)
+            bounds |= b;
+        QRect area;
+        QColor background;
+        if (TakeBackground(area, background)) {
+            if (area.contains(bounds)) {
+                direct.FillArea(area, background, bands);
+                return;
+            }
+            direct.FillArea(area, background, {});
+        }
+        for (const RasterFill::Band& band : bands)
+            direct.FillRows(band.top, band.height, band.spans);
+        return;
+    }
+    FillBackground();
+    FillBars(cv, bars);
 }

@@ -5,6 +5,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -88,5 +89,39 @@ void RasterFill::FillRows(int top, int height, const std::vector<std::pair<int, 
         auto* line = reinterpret_cast<std::uint32_t*>(bits_ + y * stride_);
         for (const auto& [x, n] : clipped_)
             FillPixels(line + x, n, pixel_);
+    }
+}
+
+void RasterFill::FillArea(const QRect& area, const QColor& background, const std::vector<Band>& bands)
+{
+    const QRect d = area.translated(dx_, dy_) & clip_;
+    if (d.isEmpty())
+        return;
+    const std::uint32_t back = background.rgba() | 0xff000000u;
+    const int width = d.width();
+    line_.resize(std::size_t(width));
+    std::size_t band = 0;
+    std::size_t composed = bands.size(); // the band line_ holds
+    for (int y = d.top(); y <= d.bottom(); ++y) {
+        const int logicalY = y - dy_;
+        while (band < bands.size() && bands[band].top + bands[band].height <= logicalY)
+            ++band;
+        auto* row = reinterpret_cast<std::uint32_t*>(bits_ + y * stride_) + d.left();
+        if (band == bands.size() || bands[band].top > logicalY) {
+            FillPixels(row, width, back);
+            continue;
+        }
+        if (composed != band) {
+            // The band's pixel row once, then copied to each of its rows.
+            FillPixels(line_.data(), width, back);
+            for (const auto& [a, b] : bands[band].spans) {
+                const int x0 = std::max(a + dx_, d.left());
+                const int x1 = std::min(b + dx_, d.right() + 1);
+                if (x0 < x1)
+                    FillPixels(line_.data() + (x0 - d.left()), x1 - x0, pixel_);
+            }
+            composed = band;
+        }
+        std::memcpy(row, line_.data(), std::size_t(width) * sizeof(std::uint32_t));
     }
 }

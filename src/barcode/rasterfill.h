@@ -23,6 +23,17 @@ public:
     // [x0, x1) (logical).
     void FillRows(int top, int height, const std::vector<std::pair<int, int>>& spans);
 
+    // Rows of one top and height, each filled over its spans [x0, x1).
+    struct Band {
+        int top;
+        int height;
+        std::vector<std::pair<int, int>> spans;
+    };
+    // Fills `area` (logical) in the opaque `background` with the bands
+    // (sorted by top, apart, inside the area) over it, writing each pixel
+    // once.
+    void FillArea(const QRect& area, const QColor& background, const std::vector<Band>& bands);
+
 private:
     std::uint8_t* bits_ = nullptr;
     qsizetype stride_ = 0;
@@ -31,4 +42,5 @@ private:
     QRect clip_; // device pixels
     std::uint32_t pixel_ = 0;
     std::vector<std::pair<int, int>> clipped_;
+    std::vector<std::uint32_t> line_;
 };

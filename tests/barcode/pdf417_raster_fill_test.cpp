@@ -16,6 +16,13 @@
 
 namespace {
 
+// Sizes the control to hold its whole symbol across (the bars then lie
+// inside the background the control fills).
+void FitAcross(TStPDF417Barcode& bc, int height)
+{
+    bc.SetBounds(0, 0, bc.SymbolPixelWidth(0) + 2 * bc.QuietZone(), height);
+}
+
 struct Scene {
     const char* name;
     QImage::Format format;
@@ -28,7 +35,7 @@ struct Scene {
 
 QImage Draw(TStPDF417Barcode& bc, const Scene& s, QImage::Format format)
 {
-    QImage image(700, 400, format);
+    QImage image(1200, 500, format);
     image.fill(QColor(200, 230, 250));
     SetImageDpi(image, s.dpi, s.dpi);
     {
@@ -50,9 +57,9 @@ TEST(PDF417RasterFill, SamePixelsAsThePainter)
         {"Premultiplied", QImage::Format_ARGB32_Premultiplied, {20, 20}, {}, {}, QColor(10, 90, 200), 192},
         {"Moved", QImage::Format_ARGB32, {35, 11}, {17, 9}, {}, QColor(120, 0, 40), 192},
         {"CutOffLeftAndTop", QImage::Format_RGB32, {-57, -23}, {}, {}, Qt::black, 192},
-        {"CutOffRightAndBottom", QImage::Format_RGB32, {450, 250}, {}, {}, Qt::black, 192},
+        {"CutOffRightAndBottom", QImage::Format_RGB32, {900, 380}, {}, {}, Qt::black, 192},
         {"Clipped", QImage::Format_RGB32, {20, 20}, {5, 3}, QRect(60, 41, 203, 77), Qt::black, 192},
-        {"ClippedAway", QImage::Format_RGB32, {20, 20}, {}, QRect(650, 390, 10, 10), Qt::black, 192},
+        {"ClippedAway", QImage::Format_RGB32, {20, 20}, {}, QRect(1150, 490, 10, 10), Qt::black, 192},
         {"ScreenSize", QImage::Format_RGB32, {3, 4}, {}, {}, Qt::black, 96},
     };
     const QString codes[] = {
@@ -63,11 +70,52 @@ TEST(PDF417RasterFill, SamePixelsAsThePainter)
         for (const QString& code : codes) {
             TStPDF417Barcode bc;
             bc.SetCode(code);
-            bc.SetBounds(0, 0, 260, 90);
+            FitAcross(bc, 90);
             const QImage direct = Draw(bc, s, s.format);
             const QImage painted = Draw(bc, s, QImage::Format_RGB888);
             EXPECT_EQ(direct, painted) << s.name << " " << code.toStdString();
         }
+    }
+}
+
+// The background is written together with the bars only where the symbol
+// lies inside it and both colours are opaque; the caption comes after either
+// way, and a symbol with no room for a row leaves the background alone.
+TEST(PDF417RasterFill, BackgroundAndCaptionAsThePainterDraws)
+{
+    struct Control {
+        const char* name;
+        std::function<void(TStPDF417Barcode&)> setup;
+    };
+    const Control controls[] = {
+        {"CaptionBelow", [](TStPDF417Barcode& bc) { bc.SetCaption(QStringLiteral("NHS 943 476 5919")); }},
+        {"CaptionAbove",
+         [](TStPDF417Barcode& bc) {
+             bc.SetCaption(QStringLiteral("Ward 7"));
+             bc.SetCaptionLayout(TStCustom2DBarcode::tlTop);
+         }},
+        {"ColouredBackground", [](TStPDF417Barcode& bc) { bc.SetBackgroundColor(QColor(250, 240, 10)); }},
+        {"TranslucentBackground", [](TStPDF417Barcode& bc) { bc.SetBackgroundColor(QColor(250, 0, 0, 90)); }},
+        {"TranslucentBars", [](TStPDF417Barcode& bc) { bc.SetColor(QColor(0, 0, 200, 120)); }},
+        {"NarrowerThanTheSymbol", [](TStPDF417Barcode& bc) { bc.SetBounds(0, 0, bc.Width() / 2, 90); }},
+        {"NoRoomForARow", [](TStPDF417Barcode& bc) { bc.SetBounds(0, 0, bc.Width(), 4); }},
+    };
+    for (const Control& c : controls) {
+        const auto draw = [&](QImage::Format format) {
+            TStPDF417Barcode bc;
+            bc.SetCode(QStringLiteral("Mrs Jane O'NEIL-SMITH 01/02/1934"));
+            FitAcross(bc, 90);
+            c.setup(bc);
+            QImage image(1000, 400, format);
+            image.fill(QColor(200, 230, 250));
+            SetImageDpi(image, 192, 192);
+            {
+                Canvas canvas(&image);
+                bc.DrawOnCanvasAtResolution(canvas, QPoint(30, 20), 192, 192);
+            }
+            return image.convertToFormat(QImage::Format_RGB32);
+        };
+        EXPECT_EQ(draw(QImage::Format_RGB32), draw(QImage::Format_RGB888)) << c.name;
     }
 }
 
