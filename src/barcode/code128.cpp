@@ -42,106 +42,125 @@ int Code128Converter::SpecialValue(QChar c)
     }
 }
 
+void Code128Converter::Reader::Skip(int n)
+{
+    const int fromFront = n < frontCount ? n : frontCount;
+    if (fromFront == 1 && frontCount == 2)
+        front[0] = front[1];
+    frontCount -= fromFront;
+    rest += n - fromFront;
+}
+
+void Code128Converter::Reader::PutInFront(char16_t c)
+{
+    if (frontCount == 1)
+        front[1] = front[0];
+    front[0] = c;
+    ++frontCount;
+}
+
 void Code128Converter::Append(int value)
 {
     values_->Append(value);
     ++added_;
 }
 
-int Code128Converter::DigitRunLength(int pos) const
+int Code128Converter::DigitRunLength() const
 {
+    const int remaining = in_.Remaining();
     int n = 0;
-    while (pos + n <= code_.size() && IsDigit(At(pos + n)))
+    while (n < remaining && IsDigit(in_.Peek(n)))
         ++n;
     return n;
 }
 
-bool Code128Converter::PadOddDigitRun(int pos)
+void Code128Converter::PadOddDigitRun()
 {
-    if (DigitRunLength(pos) % 2 == 0)
-        return false;
-    code_.insert(pos - 1, QLatin1Char('0'));
-    return true;
+    if (DigitRunLength() % 2 != 0)
+        in_.PutInFront(u'0');
 }
 
 void Code128Converter::AddSetABValue()
 {
-    const int v = SetABValue(At(pos_));
+    const int v = SetABValue(in_.Peek(0));
     if (v < 0)
         InvalidCharacter();
     Append(v);
-    ++pos_;
+    in_.Skip(1);
 }
 
 void Code128Converter::AddSetCValue()
 {
-    const int special = SpecialValue(At(pos_));
+    const int special = SpecialValue(in_.Peek(0));
     if (special >= 0) {
         Append(special);
-        ++pos_;
+        in_.Skip(1);
         return;
     }
     // A digit pair, or a last digit alone (which reads as "0d").
-    const QChar first = At(pos_);
+    const QChar first = in_.Peek(0);
     if (!IsDigit(first))
         InvalidCharacter();
     int value = first.unicode() - '0';
     int used = 1;
-    if (pos_ < code_.size()) {
-        const QChar second = At(pos_ + 1);
+    if (in_.Remaining() > 1) {
+        const QChar second = in_.Peek(1);
         if (!IsDigit(second))
             InvalidCharacter();
         value = value * 10 + (second.unicode() - '0');
         used = 2;
     }
     Append(value);
-    pos_ += used;
+    in_.Skip(used);
 }
 
-int Code128Converter::Code128Values(const QString& code, TStSymbolValues& values)
+int Code128Converter::Code128Values(char16_t start, QStringView code, TStSymbolValues& values)
 {
-    code_ = code;
+    in_ = Reader{};
+    in_.rest = reinterpret_cast<const char16_t*>(code.utf16());
+    in_.end = in_.rest + code.size();
+    if (start)
+        in_.PutInFront(start);
     values_ = &values;
-    pos_ = 1;
     added_ = 0;
     set_ = subset_;
     pad_ = subset_ == Code128Set::C;
 
-    while (pos_ <= code_.size()) {
-        if (pad_ && IsDigit(At(pos_))) {
+    while (in_.Remaining() > 0) {
+        if (pad_ && IsDigit(in_.Peek(0))) {
             pad_ = false;
-            PadOddDigitRun(pos_);
+            PadOddDigitRun();
         }
-        if (extendedSyntax_ && At(pos_) == QLatin1Char('\\') && pos_ < code_.size()) {
-            char16_t next = At(pos_ + 1).unicode();
+        if (extendedSyntax_ && in_.Peek(0) == QLatin1Char('\\') && in_.Remaining() > 1) {
+            char16_t next = in_.Peek(1).unicode();
             if (next >= 'a' && next <= 'c')
                 next = char16_t(next - 'a' + 'A');
             if (next == 'A' && set_ != Code128Set::A) {
                 Append(CodeA);
                 set_ = Code128Set::A;
-                pos_ += 2;
+                in_.Skip(2);
                 continue;
             }
             if (next == 'B' && set_ != Code128Set::B) {
                 Append(CodeB);
                 set_ = Code128Set::B;
-                pos_ += 2;
+                in_.Skip(2);
                 continue;
             }
             if (next == 'C' && set_ != Code128Set::C) {
                 Append(CodeC);
                 set_ = Code128Set::C;
                 pad_ = true;
-                pos_ += 2;
+                in_.Skip(2);
                 continue;
             }
             if (next == '\\') {
                 Append(BackslashValue);
-                pos_ += 2;
+                in_.Skip(2);
                 continue;
             }
             // Not an escape: drop the backslash, take what follows as it stands.
-            ++pos_;
+            in_.Skip(1);
         }
         if (set_ == Code128Set::C)
             AddSetCValue();

@@ -8,6 +8,7 @@
 #include "barcode/stbarcodeinfo.h"
 
 #include <QString>
+#include <QStringView>
 
 enum class Code128Set { A, B, C };
 
@@ -19,7 +20,9 @@ public:
     // Fills values from the content (start character in front) and returns
     // how many were appended. Raises EStBarCodeError "Invalid character" for
     // a character without a value, ERangeError past the buffer.
-    int Code128Values(const QString& code, TStSymbolValues& values);
+    int Code128Values(QStringView code, TStSymbolValues& values) { return Code128Values(0, code, values); }
+    // The same with the start character given apart (0: it leads the code).
+    int Code128Values(char16_t start, QStringView code, TStSymbolValues& values);
 
     // The value of a character under the sets A and B rule, or -1.
     static int SetABValue(QChar c);
@@ -27,18 +30,31 @@ public:
     static int SpecialValue(QChar c);
 
 private:
+    // The characters still to read: up to two put in front (the start
+    // character, the zero that pads an odd digit run), then the content's.
+    struct Reader {
+        char16_t front[2] = {0, 0};
+        int frontCount = 0;
+        const char16_t* rest = nullptr;
+        const char16_t* end = nullptr;
+
+        int Remaining() const { return frontCount + int(end - rest); }
+        // The k-th character from here; k < Remaining().
+        QChar Peek(int k) const { return QChar(k < frontCount ? front[k] : rest[k - frontCount]); }
+        void Skip(int n);
+        void PutInFront(char16_t c);
+    };
+
     void AddSetABValue();
     void AddSetCValue();
-    int DigitRunLength(int pos) const;
-    bool PadOddDigitRun(int pos);
+    int DigitRunLength() const;
+    void PadOddDigitRun();
     void Append(int value);
-    QChar At(int pos) const { return code_.at(pos - 1); } // positions from 1
 
     Code128Set subset_;
     bool extendedSyntax_;
 
-    QString code_;
-    int pos_ = 1;
+    Reader in_;
     int added_ = 0;
     Code128Set set_ = Code128Set::A;
     bool pad_ = false;

@@ -1,10 +1,13 @@
 #include "barcode/pdf417barcode.h"
+#include "barcode/rasterfill.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -200,6 +203,22 @@ void AddCodewordBars(std::vector<QRect>& bars, std::uint32_t pattern, int x, int
     }
 }
 
+// The bars as rows of spans: the bars after the first `tall` ones come in
+// rows of one top and height, and every row also crosses the tall ones.
+std::vector<RasterFill::Band> BarBands(const std::vector<QRect>& bars, std::size_t tall)
+{
+    std::vector<RasterFill::Band> bands;
+    for (std::size_t i = tall; i < bars.size();) {
+        RasterFill::Band band{bars[i].y(), bars[i].height(), {}};
+        for (std::size_t k = 0; k < tall; ++k)
+            band.spans.emplace_back(bars[k].x(), bars[k].x() + bars[k].width());
+        for (; i < bars.size() && bars[i].y() == band.top && bars[i].height() == band.height; ++i)
+            band.spans.emplace_back(bars[i].x(), bars[i].x() + bars[i].width());
+        bands.push_back(std::move(band));
+    }
+    return bands;
+}
+
 // Fills the bars with the canvas's brush. A solid brush fills them all in one
 // call on the painter, the same pixels as a FillRect each at a fraction of
 // the cost; any other brush goes the FillRect way.
@@ -252,6 +271,8 @@ void TStPDF417Barcode::PaintSymbol()
     else
         AddPatternBars(bars, pdf417::kStopPattern, 9, stopX, rect.Top, bw, r * h);
 
+    const std::size_t tall = bars.size();
+
     const auto& cw = encoder_.Codewords();
     int index = 0;
     for (int i = 0; i < r; ++i) {
@@ -264,5 +285,28 @@ void TStPDF417Barcode::PaintSymbol()
         if (!truncated_)
             AddCodewordBars(bars, CodewordPattern(i, pdf417::RightRowIndicator(i, r, c, level)), x, y, bw, h);
     }
-    FillBars(SymbolCanvas(), bars);
+    // Straight into the picture where that sets the painter's pixels, with
+    // the background put off for it when the symbol lies inside it.
+    Canvas& cv = SymbolCanvas();
+    RasterFill direct;
+    if (cv.brush().Style() == Brush::bsSolid && !bars.empty() && direct.Open(cv.Painter(), cv.brush().Color())) {
+        const std::vector<RasterFill::Band> bands = BarBands(bars, tall);
+        QRect bounds;
+        for (const QRect& b : bars)
+            bounds |= b;
+        QRect area;
+        QColor background;
+        if (TakeBackground(area, background)) {
+            if (area.contains(bounds)) {
+                direct.FillArea(area, background, bands);
+                return;
+            }
+            direct.FillArea(area, background, {});
+        }
+        for (const RasterFill::Band& band : bands)
+            direct.FillRows(band.top, band.height, band.spans);
+        return;
+    }
+    FillBackground();
+    FillBars(cv, bars);
 }

@@ -1,9 +1,11 @@
 #include "barcode/st2dbarcode.h"
+#include "barcode/rasterfill.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 const QString kBothHeightsMissing = QStringLiteral("Either BarHeight or BarHeightToWidth is required");
@@ -110,9 +112,26 @@ void TStCustom2DBarcode::Compose(Canvas* target, int w, int h)
         cv.pen().SetColor(color_);
         cv.pen().SetStyle(Pen::psSolid);
         cv.brush().SetColor(backgroundColor_);
-        cv.FillRect(Rect(0, 0, w, h));
+        RasterFill direct;
+        if (cv.brush().Style() == Brush::bsSolid && direct.Open(cv.Painter(), backgroundColor_)) {
+            backgroundPending_ = true;
+            backgroundArea_ = QRect(0, 0, w, h);
+        } else {
+            cv.FillRect(Rect(0, 0, w, h));
+        }
         cv.brush().SetColor(color_);
     }
+    // Whatever happens, the background is there before the caption.
+    struct Background {
+        explicit Background(TStCustom2DBarcode* s) : self(s) {}
+        Background(const Background&) = delete;
+        Background& operator=(const Background&) = delete;
+        ~Background() { self->FillBackground(); }
+        TStCustom2DBarcode* self;
+    };
+    std::optional<Background> background;
+    if (backgroundPending_)
+        background.emplace(this);
 
     cv.SetFont(font_);
     // Without a caption its place and bands are not used: no font to measure.
@@ -181,11 +200,34 @@ void TStCustom2DBarcode::Compose(Canvas* target, int w, int h)
     if (!target)
         return;
     PaintSymbol();
+    background.reset();
 
     if (!caption_.isEmpty()) {
         cv.brush().SetColor(backgroundColor_);
         cv.TextOut(x, y, caption_);
     }
+}
+
+bool TStCustom2DBarcode::TakeBackground(QRect& area, QColor& color)
+{
+    if (!backgroundPending_)
+        return false;
+    backgroundPending_ = false;
+    area = backgroundArea_;
+    color = backgroundColor_;
+    return true;
+}
+
+void TStCustom2DBarcode::FillBackground()
+{
+    if (!backgroundPending_)
+        return;
+    backgroundPending_ = false;
+    Canvas& cv = SymbolCanvas();
+    const QColor keep = cv.brush().Color();
+    cv.brush().SetColor(backgroundColor_);
+    cv.FillRect(Rect::FromQRect(backgroundArea_));
+    cv.brush().SetColor(keep);
 }
 
 void TStCustom2DBarcode::Paint(Canvas& canvas)

@@ -135,6 +135,14 @@ protected:
     // draws on).
     Canvas& SymbolCanvas() { return composing_ ? *composing_ : bitmap_->canvas(); }
 
+    // The background of the area being composed, put off while the symbol is
+    // painted where a symbology can write it straight into the picture
+    // together with its modules, each pixel once. PaintSymbol either takes
+    // it (TakeBackground) or fills it (FillBackground) before it draws;
+    // otherwise it is filled after.
+    bool TakeBackground(QRect& area, QColor& color);
+    void FillBackground();
+
     int eccLevel_ = -1; // -1 automatic, else 0..8
     int barWidth_ = 2;  // written directly while rendering at a resolution
 
@@ -159,6 +167,8 @@ private:
     Rect symbolRect_;
     std::unique_ptr<::Bitmap> bitmap_;
     Canvas* composing_ = nullptr;
+    bool backgroundPending_ = false;
+    QRect backgroundArea_;
     bool layoutStale_ = true; // the picture no longer shows the settings
     QColor color_ = Qt::black;
 };

@@ -18,19 +18,23 @@ bool ForcesUnitRatio(TStBarCode::TStBarCodeType type)
 
 // Code 39 has no lower-case letters and Codabar's start/stop letters are kept
 // lower-case; only the ASCII letters change.
-QString CasedCode(const QString& code, TStBarCode::TStBarCodeType type)
-{
-    if (type != TStBarCode::bcCode39 && type != TStBarCode::bcCodabar)
-        return code;
-    QString s = code;
-    for (QChar& c : s) {
-        const char16_t u = c.unicode();
-        if (type == TStBarCode::bcCode39 && u >= 'a' && u <= 'z')
-            c = QChar(char16_t(u - 'a' + 'A'));
-        else if (type == TStBarCode::bcCodabar && u >= 'A' && u <= 'Z')
-            c = QChar(char16_t(u - 'A' + 'a'));
+struct Casing {
+    char16_t from = 0; // the first letter that changes ('a' or 'A'), 0: none
+    char16_t Cased(char16_t u) const
+    {
+        if (from == 0 || u < from || u > from + 25)
+            return u;
+        return from == u'a' ? char16_t(u - (u'a' - u'A')) : char16_t(u + (u'a' - u'A'));
     }
-    return s;
+};
+
+Casing CasingOf(TStBarCode::TStBarCodeType type)
+{
+    if (type == TStBarCode::bcCode39)
+        return {u'a'};
+    if (type == TStBarCode::bcCodabar)
+        return {u'A'};
+    return {};
 }
 
 } // namespace
@@ -136,10 +140,36 @@ void TStBarCode::SetBearerBars(bool v)
 
 void TStBarCode::SetCode(const QString& v)
 {
-    const QString cased = CasedCode(v, barCodeType_);
-    if (cased == text_)
+    const Casing casing = CasingOf(barCodeType_);
+    if (casing.from == 0) {
+        if (v == text_)
+            return;
+        text_ = v;
+        TextChanged();
         return;
-    text_ = cased;
+    }
+    // Compared as it will be kept, without making the cased copy first.
+    const char16_t* in = reinterpret_cast<const char16_t*>(v.utf16());
+    const qsizetype n = v.size();
+    bool same = n == text_.size();
+    bool changes = false;
+    const char16_t* old = reinterpret_cast<const char16_t*>(text_.utf16());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = casing.Cased(in[i]);
+        changes |= c != in[i];
+        same = same && c == old[i];
+    }
+    if (same)
+        return;
+    if (!changes) {
+        text_ = v; // shared, not copied
+    } else {
+        // Written over the old text where it is ours alone: no allocation.
+        text_.resize(n);
+        char16_t* out = reinterpret_cast<char16_t*>(text_.data());
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = casing.Cased(in[i]);
+    }
     TextChanged();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -184,18 +185,23 @@ protected:
     std::int64_t DrawBar(Canvas& canvas, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);
 
 private:
+    // A prepared code as the content with at most a character in front and
+    // one behind (0: none), so an assignment encodes without copying it.
+    struct Prepared {
+        char16_t prefix = 0;
+        QStringView body;
+        char16_t suffix = 0;
+    };
+
     void Rebuild();
+    Prepared PrepareCode(QStringView code) const;
+    int SymbolValuesOf(const Prepared& text);
     void Repaint() { Invalidate(); }
     void DrawText(Canvas& canvas, const QString& text, std::int64_t left, std::int64_t top, std::int64_t right,
                   std::int64_t bottom, unsigned flags);
 
     // Encoding steps (stbarcodeencode.cpp, stbarcodemodules.cpp).
-    void AddPattern(const char* pattern, TStBarKindSet kinds);
-    void AddParityDigits(const char* parity);
-    void AddSupplementDigits(const char* parity);
-    void AddWidthString(const char* widths);
-    void AddNarrowWide(const char* pattern);
-    void BuildMainSymbol(const QString& prepared);
+    void BuildMainSymbol(const Prepared& prepared);
     void BuildSupplement();
     int WideModules() const;
     std::array<int, 2> ChecksOfValues();

@@ -78,13 +78,20 @@ int Code93ShiftValue(char shift)
     }
 }
 
-// Weighted sum with weights 1..maxWeight counted from the right, restarting.
-int RightWeightedSum(const std::vector<int>& values, int maxWeight)
+// Weighted sum with weights 1..maxWeight counted from the right, restarting,
+// over values 1 to n and then `extra` values (a check already computed).
+int RightWeightedSum(const TStSymbolValues& values, int n, const int* extra, int extraCount, int maxWeight)
 {
     int sum = 0;
-    const int n = int(values.size());
-    for (int i = 0; i < n; ++i)
-        sum += values[std::size_t(i)] * ((n - 1 - i) % maxWeight + 1);
+    int weight = 1;
+    const auto add = [&](int v) {
+        sum += v * weight;
+        weight = weight == maxWeight ? 1 : weight + 1;
+    };
+    for (int i = extraCount - 1; i >= 0; --i)
+        add(extra[i]);
+    for (int i = n; i >= 1; --i)
+        add(values.At(i));
     return sum;
 }
 
@@ -102,36 +109,52 @@ int GtinCheck(const TStSymbolValues& v, int first, int count)
 
 } // namespace
 
-int TStBarCode::SymbolValues(const QString& text)
+namespace {
+
+// Calls f with each character of a prepared code in turn.
+template <class F>
+void ForEachChar(QStringView body, char16_t prefix, char16_t suffix, F f)
+{
+    if (prefix)
+        f(QChar(prefix));
+    for (QChar c : body)
+        f(c);
+    if (suffix)
+        f(QChar(suffix));
+}
+
+} // namespace
+
+int TStBarCode::SymbolValues(const QString& text) { return SymbolValuesOf(Prepared{0, text, 0}); }
+
+int TStBarCode::SymbolValuesOf(const Prepared& text)
 {
     values_.Clear();
+    const auto each = [&text](auto f) { ForEachChar(text.body, text.prefix, text.suffix, f); };
     switch (barCodeType_) {
     case bcUPC_A:
     case bcUPC_E:
     case bcEAN_8:
     case bcEAN_13:
     case bcInterleaved2of5:
-        for (QChar c : text)
-            values_.Append(DigitValue(c));
+        each([this](QChar c) { values_.Append(DigitValue(c)); });
         break;
     case bcCodabar:
-        for (QChar c : text)
-            values_.Append(CodabarValue(c));
+        each([this](QChar c) { values_.Append(CodabarValue(c)); });
         break;
     case bcCode11:
-        for (QChar c : text)
-            values_.Append(Code11Value(c));
+        each([this](QChar c) { values_.Append(Code11Value(c)); });
         break;
     case bcCode39:
-        for (QChar c : text) {
+        each([this](QChar c) {
             const int v = Code39Value(c.unicode());
             if (v < 0)
                 InvalidCharacter();
             values_.Append(v);
-        }
+        });
         break;
     case bcCode93:
-        for (QChar c : text) {
+        each([this](QChar c) {
             if (c.unicode() > 127)
                 throw ERangeError(QStringLiteral("Range check error"));
             const char* entry = StBarCodeTables::Code93Ascii[c.unicode()];
@@ -141,13 +164,14 @@ int TStBarCode::SymbolValues(const QString& text)
                 values_.Append(Code93ShiftValue(entry[0]));
                 values_.Append(Code39Value(char16_t(entry[1])));
             }
-        }
+        });
         break;
     case bcCode128: {
+        // Only a start character is ever put in front of Code 128.
         const Code128Set set = code128Subset_ == csCodeA   ? Code128Set::A
                                : code128Subset_ == csCodeB ? Code128Set::B
                                                            : Code128Set::C;
-        Code128Converter(set, extendedSyntax_).Code128Values(text, values_);
+        Code128Converter(set, extendedSyntax_).Code128Values(text.prefix, text.body, values_);
         break;
     }
     }
@@ -183,10 +207,6 @@ std::array<int, 2> TStBarCode::ChecksOfValues()
 {
     std::array<int, 2> checks{-1, -1};
     const int n = values_.Count();
-    std::vector<int> v;
-    v.reserve(std::size_t(n) + 1);
-    for (int i = 1; i <= n; ++i)
-        v.push_back(values_.At(i));
 
     switch (barCodeType_) {
     case bcUPC_A:
@@ -216,16 +236,15 @@ std::array<int, 2> TStBarCode::ChecksOfValues()
         if (addCheckChar_ || barCodeType_ == bcCode93) {
             const bool c11 = barCodeType_ == bcCode11;
             const int mod = c11 ? 11 : 47;
-            checks[0] = RightWeightedSum(v, c11 ? 10 : 20) % mod;
-            v.push_back(checks[0]);
-            checks[1] = RightWeightedSum(v, c11 ? 9 : 15) % mod;
+            checks[0] = RightWeightedSum(values_, n, nullptr, 0, c11 ? 10 : 20) % mod;
+            checks[1] = RightWeightedSum(values_, n, &checks[0], 1, c11 ? 9 : 15) % mod;
         }
         break;
     case bcCode128:
         if (n > 0) {
-            int sum = v[0];
+            int sum = values_.At(1);
             for (int i = 1; i < n; ++i)
-                sum += v[std::size_t(i)] * i;
+                sum += values_.At(i + 1) * i;
             checks[0] = sum % 103;
         }
         break;
@@ -239,31 +258,41 @@ std::array<int, 2> TStBarCode::ComputeChecks(const QString& text)
     return ChecksOfValues();
 }
 
-QString TStBarCode::PreparedCode(const QString& code) const
+TStBarCode::Prepared TStBarCode::PrepareCode(QStringView code) const
 {
+    Prepared p{0, code, 0};
     switch (barCodeType_) {
     case bcInterleaved2of5:
         // Digits go in pairs: with a check digit to come the data must be odd.
         if ((code.size() % 2 == 0) == addCheckChar_)
-            return QLatin1Char('0') + code;
-        return code;
-    case bcCode39: {
-        QString s = code;
-        if (!s.startsWith(QLatin1Char('*')))
-            s.prepend(QLatin1Char('*'));
-        if (!s.endsWith(QLatin1Char('*')))
-            s.append(QLatin1Char('*'));
-        return s;
-    }
+            p.prefix = u'0';
+        break;
+    case bcCode39:
+        if (!code.startsWith(QLatin1Char('*')))
+            p.prefix = u'*';
+        // A lone star both starts and ends the code.
+        if (!(code.endsWith(QLatin1Char('*')) || (code.isEmpty() && p.prefix)))
+            p.suffix = u'*';
+        break;
     case bcCode128: {
         const char16_t first = code.isEmpty() ? 0 : code.at(0).unicode();
-        if (first >= 136 && first <= 138)
-            return code;
-        return QChar(char16_t(136 + int(code128Subset_))) + code;
+        if (first < 136 || first > 138)
+            p.prefix = char16_t(136 + int(code128Subset_));
+        break;
     }
     default:
-        return code;
+        break;
     }
+    return p;
+}
+
+QString TStBarCode::PreparedCode(const QString& code) const
+{
+    const Prepared p = PrepareCode(code);
+    QString s;
+    s.reserve(code.size() + 2);
+    ForEachChar(p.body, p.prefix, p.suffix, [&s](QChar c) { s.append(c); });
+    return s;
 }
 
 QString TStBarCode::HumanReadableLine()

@@ -8,6 +8,9 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // An exception that also carries a numeric error code.
@@ -48,13 +51,39 @@ constexpr TStBarKindSet BarKinds(std::initializer_list<TStBarKind> kinds)
 
 constexpr bool HasKind(TStBarKindSet set, TStBarKind kind) { return (set >> kind) & 1u; }
 
-// One element of the module list.
+// One element of the module list. Plain data without member initialisers,
+// so the encoder can make room for a symbol without clearing it first;
+// TStBarData{} is still all zero.
 struct TStBarData {
-    TStBarKindSet Kind = 0;
-    std::int32_t Modules = 0;
+    TStBarKindSet Kind;
+    std::int32_t Modules;
 
     bool operator==(const TStBarData&) const = default;
 };
+
+// Makes room in a vector without writing to it: every element is written
+// before it is read.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+static_assert(std::is_trivial_v<TStBarData>);
+using TStBarList = std::vector<TStBarData, DefaultInitAllocator<TStBarData>>;
 
 // The module list of the current symbol, kept left to right.
 class TStBarCodeInfo {
@@ -66,10 +95,19 @@ public:
     void ClearBars() { bars_.clear(); }
     int Count() const { return int(bars_.size()); }
     const TStBarData& Bars(int index) const { return bars_.at(std::size_t(index)); }
-    const std::vector<TStBarData>& Items() const { return bars_; }
+    const TStBarList& Items() const { return bars_; }
+    // For the encoder: room for `count` more elements, written in place;
+    // Truncate then drops what was not written.
+    TStBarData* Extend(int count)
+    {
+        const std::size_t old = bars_.size();
+        bars_.resize(old + std::size_t(count));
+        return bars_.data() + old;
+    }
+    void Truncate(int count) { bars_.resize(std::size_t(count)); }
 
 private:
-    std::vector<TStBarData> bars_;
+    TStBarList bars_;
 };
 
 // The values of a symbol's characters at positions 1 to 255; a position past
@@ -78,11 +116,8 @@ class TStSymbolValues {
 public:
     static constexpr int Capacity = 255;
 
-    void Clear()
-    {
-        values_.fill(0);
-        count_ = 0;
-    }
+    // Nothing is cleared: a position past the count reads 0 whatever it holds.
+    void Clear() { count_ = 0; }
     // Appends a value; more than the buffer holds is a range-check error.
     void Append(int value)
     {
@@ -92,7 +127,7 @@ public:
     }
     int At(int position) const
     {
-        return position >= 1 && position <= Capacity ? values_[std::size_t(position)] : 0;
+        return position >= 1 && position <= count_ ? values_[std::size_t(position)] : 0;
     }
     int Count() const { return count_; }
 

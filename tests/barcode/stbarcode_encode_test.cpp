@@ -263,6 +263,42 @@ TEST(StBarCodeEncode, CasingOnlyWhenTheCodeIsSet)
     EXPECT_EQ(bc.Code(), QString::fromUtf8("a12b\xc3\x89")); // only A to Z change
 }
 
+// The cased code may be written over the control's old text: a copy taken
+// earlier, the string assigned and the control's own code given back to it
+// must all stay what they were.
+TEST(StBarCodeEncode, CasingLeavesOtherStringsAlone)
+{
+    BC bc;
+    bc.SetBarCodeType(BC::bcCode39);
+    bc.SetCode("ward 7");
+    const QString held = bc.Code();
+    const QString next = "bed 12";
+    bc.SetCode(next);
+    EXPECT_EQ(held, "WARD 7");
+    EXPECT_EQ(next, "bed 12");
+    EXPECT_EQ(bc.Code(), "BED 12");
+    bc.SetCode("bed 9"); // shorter, over an unshared text
+    EXPECT_EQ(bc.Code(), "BED 9");
+    bc.SetCode("BED 9x");
+    EXPECT_EQ(bc.Code(), "BED 9X");
+
+    // A code stored before the symbology changed is cased when given back,
+    // from a copy or from the control itself.
+    bc.SetBarCodeType(BC::bcCode128);
+    bc.SetCode("ab1");
+    EXPECT_THROW(bc.SetBarCodeType(BC::bcCode39), EStBarCodeError);
+    const QString own = bc.Code();
+    bc.SetCode(own);
+    EXPECT_EQ(own, "ab1");
+    EXPECT_EQ(bc.Code(), "AB1");
+    EXPECT_GT(bc.BarInfo().Count(), 0);
+    bc.SetBarCodeType(BC::bcCodabar);
+    EXPECT_EQ(bc.Code(), "AB1");
+    bc.SetCode(bc.Code());
+    EXPECT_EQ(bc.Code(), "ab1");
+    EXPECT_EQ(own, "ab1");
+}
+
 TEST(StBarCodeEncode, RefusedSupplementKeepsTheMainSymbol)
 {
     auto bc = Make(BC::bcEAN_13, "590123412345");
