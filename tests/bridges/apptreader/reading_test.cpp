@@ -3,6 +3,8 @@
 // moves the selected row, Enter opens its details, Escape closes them).
 #include "bridges/apptreader/ufdw.h"
 
+#include "appointments_doc.h"
+
 #include "platform/desktop/memory_desktop.h"
 #include "platform/exception.h"
 #include "platform/keys.h"
@@ -18,9 +20,7 @@
 
 namespace {
 
-struct Row {
-    QString start, clinician, status, site;
-};
+using namespace apptdoc;
 
 struct Node : BookObject {
     enum Kind { PatientDialog, AppointmentDialog, Tabs, Page, Box, List } kind;
@@ -155,47 +155,6 @@ private:
     int patientTab_ = 0;
     int appointmentTab_ = 0;
 };
-
-QString day(int offset, const char* time)
-{
-    return QDate::currentDate().addDays(offset).toString(QStringLiteral("ddd d MMM yyyy ")) + QLatin1String(time);
-}
-
-QString dmy(int offset)
-{
-    return QDate::currentDate().addDays(offset).toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-struct Appt {
-    QString site, date, time, clinician;
-    bool operator==(const Appt&) const = default;
-};
-
-struct Parsed {
-    bool ok = false;
-    QString name, nhs;
-    QList<Appt> appts;
-};
-
-Parsed parse(const QString& xml)
-{
-    Parsed p;
-    QDomDocument doc;
-    if (!doc.setContent(xml))
-        return p;
-    p.ok = true;
-    const QDomElement root = doc.documentElement();
-    const QDomElement patient = root.firstChildElement(QStringLiteral("Patient"));
-    p.name = patient.firstChildElement(QStringLiteral("PatientName")).text();
-    p.nhs = patient.firstChildElement(QStringLiteral("NHSNo")).text();
-    for (QDomElement a = root.firstChildElement(QStringLiteral("Appointment")); !a.isNull();
-         a = a.nextSiblingElement(QStringLiteral("Appointment")))
-        p.appts.append({a.firstChildElement(QStringLiteral("Site")).text(),
-                        a.firstChildElement(QStringLiteral("Date")).text(),
-                        a.firstChildElement(QStringLiteral("Time")).text(),
-                        a.firstChildElement(QStringLiteral("Clinician")).text()});
-    return p;
-}
 
 class Reading : public ::testing::Test {
 protected:

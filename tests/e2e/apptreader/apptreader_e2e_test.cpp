@@ -4,6 +4,7 @@
 // a private accessibility bus; the reader brings it to the front, types into
 // it and reads its boxes and list.
 #include "accessibility_session.h"
+#include "appointments_doc.h"
 #include "com_test_registry.h"
 #include "fake_systmone_process.h"
 #include "temp_prog_dir.h"
@@ -27,55 +28,7 @@
 
 namespace {
 
-struct Row {
-    QString start, clinician, status, site;
-};
-
-struct Appt {
-    QString site, date, time, clinician;
-    bool operator==(const Appt&) const = default;
-};
-
-void PrintTo(const Appt& a, std::ostream* os)
-{
-    *os << qPrintable(a.site + QLatin1Char('|') + a.date + QLatin1Char('|') + a.time + QLatin1Char('|') + a.clinician);
-}
-
-struct Parsed {
-    bool ok = false;
-    QString name, nhs;
-    QList<Appt> appts;
-};
-
-Parsed parse(const QString& xml)
-{
-    Parsed p;
-    QDomDocument doc;
-    if (!doc.setContent(xml))
-        return p;
-    p.ok = true;
-    const QDomElement root = doc.documentElement();
-    const QDomElement patient = root.firstChildElement(QStringLiteral("Patient"));
-    p.name = patient.firstChildElement(QStringLiteral("PatientName")).text();
-    p.nhs = patient.firstChildElement(QStringLiteral("NHSNo")).text();
-    for (QDomElement a = root.firstChildElement(QStringLiteral("Appointment")); !a.isNull();
-         a = a.nextSiblingElement(QStringLiteral("Appointment")))
-        p.appts.append({a.firstChildElement(QStringLiteral("Site")).text(),
-                        a.firstChildElement(QStringLiteral("Date")).text(),
-                        a.firstChildElement(QStringLiteral("Time")).text(),
-                        a.firstChildElement(QStringLiteral("Clinician")).text()});
-    return p;
-}
-
-QString day(int offset, const char* time)
-{
-    return QDate::currentDate().addDays(offset).toString(QStringLiteral("ddd d MMM yyyy ")) + QLatin1String(time);
-}
-
-QString dmy(int offset)
-{
-    return QDate::currentDate().addDays(offset).toString(QStringLiteral("dd/MM/yyyy"));
-}
+using namespace apptdoc;
 
 class ReaderOnTheBus : public ::testing::Test {
 protected:
