@@ -111,10 +111,11 @@ DocumentSubWindow* TMainForm::SubWindowOf(const TMDILabel* document) const
 
 int TMainForm::frameExtra(DocumentSubWindow* window) const
 {
-    const QWidget* content = window->widget();
-    if (!content)
-        return 0;
-    return window->height() - content->height();
+    // The frame's own margins, not the window less its content: a window
+    // whose layout has not caught up with a large label yet would give a
+    // negative frame and step the window up out of view.
+    const QMargins margins = window->contentsMargins();
+    return margins.top() + margins.bottom();
 }
 
 void TMainForm::positionNew(DocumentSubWindow* window, int n)

@@ -419,7 +419,10 @@ void TMainForm::helpCommand(int command)
     context.supporturl = services_.settings.supporturl;
     context.userName = CurrentUserName();
     context.practice = PracticeName(services_.settings.LocalFileName());
-    Shell::Open(HelpTarget(HelpCommand(command), context));
+    // What the Windows shell would say in a box of its own, the program says.
+    ErrorReporter* errors = &services_.errors;
+    Shell::Open(HelpTarget(HelpCommand(command), context), this,
+                [errors](const QString& reason) { errors->RaiseAndReport(reason); });
 }
 
 void TMainForm::setUpMRU()

@@ -3,7 +3,10 @@
 // appointments in the exchange file, as the emulator does; and, unless they
 // are there already, sets printer 1 up as the built-in PDF printer with
 // 100 by 50 mm labels and puts a sample label "Sample.lbl" beside the program.
+// A program folder with no hot-key scope list of its own gets the emulator
+// as its one program in scope, so that hot keys print while it is in front.
 #include "emulator/exchange/exchange_file.h"
+#include "platform/ini.h"
 #include "platform/printing/pdf_printer.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/printer_setup_file.h"
@@ -72,6 +75,20 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // A first start limits hot keys to the programs of an empty list, that
+    // is to none: the demonstration's clinical system is the emulator.
+    try {
+        IniFile local(dir.filePath(QStringLiteral("Stavora.ini")));
+        const QString defaults = QStringLiteral("Defaults");
+        if (!local.ValueExists(defaults, QStringLiteral("Hotkeyscopeitemcount"))) {
+            local.WriteString(defaults, QStringLiteral("Hotkeyscopeitem1"), QStringLiteral("emulator"));
+            local.WriteInteger(defaults, QStringLiteral("Hotkeyscopeitemcount"), 1);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "demo-setup: cannot set the hot-key scope: %s\n", error.what());
+        return 1;
+    }
+
     const QString sample = dir.filePath(QStringLiteral("Sample.lbl"));
     if (!QFile::exists(sample)) {
         QFile::copy(QStringLiteral(":/demo/Sample.lbl"), sample);

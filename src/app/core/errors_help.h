@@ -1,8 +1,8 @@
 #pragma once
 // The Help menu's manual and support commands: each opens a document or a
-// web address with the desktop's default program. The program does not look
-// at the outcome: a missing manual or an unreachable site is the desktop's
-// to report.
+// web address with the desktop's default program. A target that nothing on
+// the desktop opens is said in an error box, as the Windows shell would; an
+// unreachable site is the browser's to report.
 
 #include <QString>
 #include <QUrl>

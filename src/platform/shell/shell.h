@@ -1,10 +1,15 @@
 #pragma once
 // Opening a document or a web address with the desktop's default program
-// (the Windows shell's "Open" verb): xdg-open behind QDesktopServices. The
-// outcome is not looked at; a missing program is the desktop's to report.
+// (the Windows shell's "Open" verb): xdg-open. Where the Windows shell would
+// say itself that nothing opens the target, xdg-open only says so on its
+// error output; the stand-in hands that to the caller to show.
 
 #include <QString>
 #include <QUrl>
+
+#include <functional>
+
+class QObject;
 
 namespace Shell {
 
@@ -13,5 +18,9 @@ namespace Shell {
 QUrl TargetUrl(const QString& target);
 // Hands the target to the desktop; false only when nothing could be started.
 bool Open(const QString& target);
+// Hands the target to xdg-open and returns at once; when xdg-open cannot be
+// started or ends with a failure, `failed` gets a sentence saying why, as
+// long as `receiver` lives.
+void Open(const QString& target, QObject* receiver, std::function<void(const QString&)> failed);
 
 } // namespace Shell

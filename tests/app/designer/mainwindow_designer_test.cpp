@@ -129,3 +129,22 @@ TEST_F(DesignerInMainWindow, PrinterSetupStoresTheAliasAndRenamesTheMenu)
 }
 
 } // namespace
+
+TEST_F(DesignerInMainWindow, LabelsOpenedFromFilesStepDownWithTheirCaptionsInView)
+{
+    // A label read from a file is larger than a new one: its window must
+    // still step down by its own title bar, never up out of the area.
+    main->show();
+    main->OpenDocument(labelFile(QStringLiteral("one.lbl")), 0);
+    main->OpenDocument(dir.copyFixture(QStringLiteral("print/appt2.lbl"), QStringLiteral("two.lbl")), 0);
+    main->OpenDocument(dir.copyFixture(QStringLiteral("print/prompt.lbl"), QStringLiteral("three.lbl")), 0);
+    const QList<DocumentSubWindow*> windows = main->Children();
+    ASSERT_EQ(windows.size(), 3);
+    // The step down is about a title bar: more than nothing, less than the
+    // content's offset in its window plus a border.
+    const int step = windows[1]->pos().y();
+    EXPECT_GT(step, 0);
+    EXPECT_LT(step, windows[1]->widget()->y() + 10);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(windows[i]->pos(), QPoint(15 * i, step * i)) << i;
+}

@@ -3,6 +3,11 @@
 #include "platform/shell/shell.h"
 #include "temp_prog_dir.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 TEST(Registry, KeysOpenOnlyWhenThereOrCreatedAndKeepTheirValues)
@@ -63,4 +68,42 @@ TEST(Shell, FilesOpenAsFilesAndHostsAsWebAddresses)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Shell::TargetUrl(QLatin1String(c.target)).toString(), QLatin1String(c.url)) << c.target;
+}
+
+TEST(Shell, SaysWhyNothingOpenedTheTarget)
+{
+    // xdg-open stand-ins that end as the real one does: 0 opened, 2 no such
+    // file, 3 no program for it; and none at all on the path.
+    const struct {
+        const char* what;
+        int exitCode; // -1: no xdg-open
+        const char* reason; // empty: nothing is said
+    } cases[] = {
+        {"opened", 0, ""},
+        {"missing file", 2, "/opt/stavora/Stavora.pdf could not be opened: it does not exist."},
+        {"no program", 3, "/opt/stavora/Stavora.pdf could not be opened: no program on this desktop opens it."},
+        {"no xdg-open", -1, "/opt/stavora/Stavora.pdf could not be opened: xdg-open could not be started."},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const auto& c : cases) {
+        TempProgDir dir;
+        if (c.exitCode >= 0) {
+            const QString opener = dir.writeFile(QStringLiteral("xdg-open"),
+                                                 QByteArray("#!/bin/sh\necho \"$1\" > \"${0%/*}/asked\"\nexit ")
+                                                     + QByteArray::number(c.exitCode) + "\n");
+            QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", dir.path().toLocal8Bit());
+        QObject receiver;
+        QStringList said;
+        Shell::Open(QStringLiteral("/opt/stavora/Stavora.pdf"), &receiver,
+                    [&said](const QString& reason) { said << reason; });
+        qputenv("PATH", path);
+        // Done when the opener has ended and gone.
+        QTRY_VERIFY_WITH_TIMEOUT(QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(), 30000);
+        if (c.exitCode >= 0) {
+            EXPECT_EQ(dir.readFile(QStringLiteral("asked")).trimmed(), "file:///opt/stavora/Stavora.pdf") << c.what;
+        }
+        EXPECT_EQ(said, *c.reason ? QStringList{QLatin1String(c.reason)} : QStringList{}) << c.what;
+    }
 }
