@@ -3,8 +3,6 @@
 #include "lib1/utils.h"
 #include "platform/exception.h"
 
-#include <QCoreApplication>
-#include <QThread>
 
 void SliceExact(QString& S, const QString& Delimiter, QString& Head)
 {
@@ -65,13 +63,4 @@ int NthChildIndex(int n, int count)
 int WaitRounds(int Speed)
 {
     return Speed >= 20 ? -1 : 20 - Speed;
-}
-
-void delay(int n)
-{
-    for (int i = 0; i <= n; ++i) {
-        QThread::msleep(10);
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-    }
 }

@@ -25,6 +25,3 @@ int NthChildIndex(int n, int count);
 // Speed 20 or more waits not at all (-1).
 int WaitRounds(int Speed);
 
-// n + 1 rounds of a 10 ms sleep, each followed by this thread's pending
-// messages; nothing for negative n.
-void delay(int n);

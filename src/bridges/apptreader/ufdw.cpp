@@ -2,6 +2,7 @@
 
 #include "bridges/apptreader/readertext.h"
 #include "bridges/common/appactivate.h"
+#include "bridges/common/delay.h"
 #include "bridges/common/sendkeys.h"
 #include "lib1/appointments.h"
 #include "platform/com/client.h"

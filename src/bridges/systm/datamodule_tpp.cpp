@@ -1,6 +1,7 @@
 #include "bridges/systm/datamodule_tpp.h"
 
 #include "bridges/common/appactivate.h"
+#include "bridges/common/delay.h"
 #include "bridges/systm/clientintegration.h"
 #include "lib1/utils.h"
 #include "lib1/winutils.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <QThread>
 
 namespace {
 
@@ -101,15 +101,6 @@ void StartDllLog()
     const QString path = hostProgramFile(LogFileName);
     rewriteFile(path, "dll log\r\n");
     dllLog() = path;
-}
-
-void delay(int n)
-{
-    for (int i = 0; i <= n; ++i) {
-        QThread::msleep(10);
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-    }
 }
 
 TDM::TDM(MessageBoxes& messages) : messages(messages)

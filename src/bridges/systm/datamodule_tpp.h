@@ -75,9 +75,6 @@ bool SystmOneRunning();
 // line "dll log". Until then no exchange can complete; once started it stays
 // known for the library's life.
 void StartDllLog();
-// n + 1 rounds of a 10 ms pause, each followed by this thread's pending
-// messages; none for negative n.
-void delay(int n);
 // The service's port: 40700. Only the bridge built for the tests, which no
 // user runs, may be pointed elsewhere.
 quint16 clientIntegrationPort();

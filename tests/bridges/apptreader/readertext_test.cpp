@@ -1,6 +1,7 @@
 // Cutting the book's texts, reading an appointment's start, counting boxes
 // round, and the waits.
 #include "bridges/apptreader/readertext.h"
+#include "bridges/common/delay.h"
 #include "platform/exception.h"
 
 #include <QCoreApplication>

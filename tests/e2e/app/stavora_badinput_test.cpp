@@ -2,6 +2,7 @@
 // documents naming missing, unreadable and non-label files, and a program
 // folder the user cannot write. The program says what it must and works.
 #include "desktop.h"
+#include "desktop_suite.h"
 
 #include "platform/registry/registry.h"
 #include "qstring_printer.h"
@@ -21,30 +22,15 @@ namespace {
 
 constexpr char OpenLabels[] = "Software\\Tarnell\\Stavora\\Openlabels";
 
-class StavoraBadInput : public ::testing::Test {
+class StavoraBadInput : public DesktopSuite<Desktop> {
 protected:
-    static void SetUpTestSuite()
-    {
-        desktop = new Desktop;
-        if (!desktop->start()) {
-            delete desktop;
-            desktop = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
-    }
     void SetUp() override
     {
         if (!desktop)
             GTEST_SKIP() << "no X server with a window manager";
     }
-    static Desktop* desktop;
 };
 
-Desktop* StavoraBadInput::desktop = nullptr;
 
 void closeWith(const Desktop& desktop, const QString& main)
 {

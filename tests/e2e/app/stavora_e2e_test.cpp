@@ -2,6 +2,7 @@
 // a second copy, the tray's Print menu into the PDF printer, the information
 // window, closing and the documents reopened at the next start.
 #include "desktop.h"
+#include "desktop_suite.h"
 
 #include "emulator/exchange/exchange_file.h"
 #include "platform/ini.h"
@@ -83,30 +84,15 @@ void printFromTray(const Desktop& desktop, int entry)
 
 } // namespace
 
-class StavoraProgram : public ::testing::Test {
+class StavoraProgram : public DesktopSuite<Desktop> {
 protected:
-    static void SetUpTestSuite()
-    {
-        desktop = new Desktop;
-        if (!desktop->start()) {
-            delete desktop;
-            desktop = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
-    }
     void SetUp() override
     {
         if (!desktop)
             GTEST_SKIP() << "no X server with a window manager";
     }
-    static Desktop* desktop;
 };
 
-Desktop* StavoraProgram::desktop = nullptr;
 
 TEST_F(StavoraProgram, StartsLogsInPrintsFromTheTrayAndReopensItsLabels)
 {

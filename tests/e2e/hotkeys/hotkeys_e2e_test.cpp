@@ -3,6 +3,7 @@
 // program has the focus; xdotool presses the keys; the demonstration bridge
 // has Mrs Jane Smith open; the PDF printer's files are read back with
 // pdftotext and zxing-cpp.
+#include "desktop_suite.h"
 #include "hotkey_session.h"
 #include "print_road.h"
 
@@ -13,21 +14,8 @@
 
 namespace {
 
-class HotkeysEndToEnd : public ::testing::Test {
+class HotkeysEndToEnd : public DesktopSuite<HotkeyDesktop> {
 protected:
-    static void SetUpTestSuite()
-    {
-        desktop = new HotkeyDesktop;
-        if (!desktop->start()) {
-            delete desktop;
-            desktop = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
-    }
 
     void SetUp() override
     {
@@ -82,14 +70,12 @@ protected:
         return files;
     }
 
-    static HotkeyDesktop* desktop;
     PrintRoad road;
     HotkeyHost host;
     OtherProgram other;
     QString codes, apptJob, labelJob;
 };
 
-HotkeyDesktop* HotkeysEndToEnd::desktop = nullptr;
 
 TEST_F(HotkeysEndToEnd, KeysPressedInAnotherProgramPrintTheOpenPatientsLabels)
 {

@@ -1,6 +1,7 @@
 // The real program: Stavora starts minimised in a program folder with the
 // demonstration bridge and the PDF printer; after the login a plain window
 // of another program takes the focus, and xdotool presses the hot keys.
+#include "desktop_suite.h"
 #include "hotkey_session.h"
 #include "print_road.h"
 
@@ -25,21 +26,8 @@ void waitMs(int ms)
     loop.exec();
 }
 
-class StavoraHotkeys : public ::testing::Test {
+class StavoraHotkeys : public DesktopSuite<HotkeyDesktop> {
 protected:
-    static void SetUpTestSuite()
-    {
-        desktop = new HotkeyDesktop;
-        if (!desktop->start()) {
-            delete desktop;
-            desktop = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
-    }
     void TearDown() override
     {
         if (program.state() != QProcess::NotRunning) {
@@ -151,13 +139,11 @@ protected:
         EXPECT_EQ(code, 0) << qPrintable(keys);
     }
 
-    static HotkeyDesktop* desktop;
     PrintRoad road;
     QProcess program;
     OtherProgram other;
 };
 
-HotkeyDesktop* StavoraHotkeys::desktop = nullptr;
 
 TEST_F(StavoraHotkeys, PrintsTheOpenPatientsLabelWithoutComingToTheFront)
 {

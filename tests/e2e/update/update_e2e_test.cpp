@@ -5,6 +5,7 @@
 // with the tests' key and a package holding the program as version 1.1.
 // xdotool answers the question, goes through the wizard and lets Stavora
 // close; stavora-update puts 1.1 in and starts it again.
+#include "desktop_suite.h"
 #include "hotkey_session.h"
 #include "http_server.h"
 #include "print_road.h"
@@ -126,21 +127,8 @@ const QString InfoPath = QStringLiteral("/updates/stavora/stavoraupdate.inf");
 const QString PackageUrlPath = QStringLiteral("/pkg/XXXXX-1.1.0.0.tar.gz");
 const QString PackagePath = QStringLiteral("/pkg/stavoraISOFTSsetup-1.1.0.0.tar.gz");
 
-class UpdateE2E : public ::testing::Test {
+class UpdateE2E : public DesktopSuite<HotkeyDesktop> {
 protected:
-    static void SetUpTestSuite()
-    {
-        desktop = new HotkeyDesktop;
-        if (!desktop->start()) {
-            delete desktop;
-            desktop = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
-    }
 
     void SetUp() override
     {
@@ -403,14 +391,12 @@ protected:
         xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     }
 
-    static HotkeyDesktop* desktop;
     QTemporaryDir outside;
     ServerThread server;
     PrintRoad road;
     QProcess program;
 };
 
-HotkeyDesktop* UpdateE2E::desktop = nullptr;
 
 TEST_F(UpdateE2E, VersionOneUpdatesToOnePointOneThroughTheWizardAndStartsAgain)
 {
