@@ -8,15 +8,23 @@
 //
 // To record afresh after an intended change of encoding, run the test with
 // STAVORA_RECORD_ENCODINGS=<file> and review why every changed line changed.
+//
+// The record only says that nothing changed, not that it was right: the
+// second test draws contents from the same seeded sequences and has zxing-cpp
+// read the drawn symbols back (Code 11, which zxing-cpp does not read, is
+// read by a row reader over the published patterns).
 
 #include "stbarcode_support.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace {
@@ -116,11 +124,8 @@ void HashError(Digest& d, const Exception& e)
     d.Text(e.message());
 }
 
-// One control takes every content of a setting in turn, as a label does.
-std::uint64_t EncodeAll(const Setting& s, int seed)
+void Configure(BC& bc, const Setting& s)
 {
-    std::mt19937 rng{unsigned(seed)};
-    BC bc;
     bc.SetCode(QString());
     bc.SetBarCodeType(s.type);
     bc.SetCode128Subset(s.subset);
@@ -128,8 +133,18 @@ std::uint64_t EncodeAll(const Setting& s, int seed)
     bc.SetAddCheckChar(s.check);
     bc.SetBarNarrowToWideRatio(s.wide);
     bc.SetSupplementalCode(s.supplement);
+}
+
+constexpr int ContentsPerSetting = 400;
+
+// One control takes every content of a setting in turn, as a label does.
+std::uint64_t EncodeAll(const Setting& s, int seed)
+{
+    std::mt19937 rng{unsigned(seed)};
+    BC bc;
+    Configure(bc, s);
     Digest d;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < ContentsPerSetting; ++i) {
         const QString text = RandomText(rng);
         try {
             bc.SetCode(text);
@@ -190,6 +205,225 @@ TEST(StBarCodeGolden, EncodingsMatchTheRecord)
         ASSERT_TRUE(recorded.count(name)) << name;
         EXPECT_EQ(EncodeAll(settings[i], int(i) + 1), recorded[name]) << name;
     }
+}
+
+// The GS1 check digit (weights 3 and 1 from the right) of a digit string.
+QChar Gs1Check(const QString& digits)
+{
+    int sum = 0;
+    for (qsizetype i = 0; i < digits.size(); ++i)
+        sum += (digits.at(digits.size() - 1 - i).unicode() - '0') * (i % 2 ? 1 : 3);
+    return QChar(char16_t('0' + (10 - sum % 10) % 10));
+}
+
+bool AllDigits(const QString& s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool AllIn(const QString& s, char16_t low, char16_t high)
+{
+    return std::all_of(s.begin(), s.end(), [=](QChar c) { return c.unicode() >= low && c.unicode() <= high; });
+}
+
+ZXing::BarcodeFormat FormatOf(BC::TStBarCodeType type)
+{
+    using ZXing::BarcodeFormat;
+    switch (type) {
+    case BC::bcUPC_A: return BarcodeFormat::UPCA;
+    case BC::bcUPC_E: return BarcodeFormat::UPCE;
+    case BC::bcEAN_8: return BarcodeFormat::EAN8;
+    case BC::bcEAN_13: return BarcodeFormat::EAN13;
+    case BC::bcInterleaved2of5: return BarcodeFormat::ITF;
+    case BC::bcCodabar: return BarcodeFormat::Codabar;
+    case BC::bcCode11: return BarcodeFormat::None; // not read by zxing-cpp
+    case BC::bcCode39: return BarcodeFormat::Code39;
+    case BC::bcCode93: return BarcodeFormat::Code93;
+    case BC::bcCode128: return BarcodeFormat::Code128;
+    }
+    return BarcodeFormat::None;
+}
+
+// What a reader must make of a symbol, worked out from the content by the
+// symbology's published rules rather than by the encoder.
+struct Reading {
+    DecodeOptions options;
+    QString exact;  // the text read, when the rules fix it
+    QString prefix; // else what the text read begins with
+    int extra = 0;  // and how many characters (check characters) may follow
+    bool any = false; // the rules leave the text open: a symbol must read
+};
+
+// nullopt: no reader is to read the symbol (a given check digit that is
+// wrong, a symbol shorter than readers take, a Codabar or Code 39 content
+// without its ends or with one inside).
+std::optional<Reading> Expected(const Setting& s, const QString& code)
+{
+    Reading r;
+    const auto open = [&r] {
+        r.any = true;
+        return r;
+    };
+    const auto gs1 = [&](int length) -> std::optional<Reading> {
+        if (!AllDigits(code))
+            return std::nullopt;
+        if (code.size() == length - 1)
+            r.exact = code + Gs1Check(code);
+        else if (code.size() == length && Gs1Check(code.left(length - 1)) == code.back())
+            r.exact = code;
+        else
+            return std::nullopt;
+        return r;
+    };
+    switch (s.type) {
+    case BC::bcUPC_A: return gs1(12);
+    case BC::bcEAN_8: return gs1(8);
+    case BC::bcEAN_13: return gs1(13);
+    case BC::bcUPC_E:
+        // Number system 0, the six digits, then the check digit.
+        if (code.size() != 6 || !AllDigits(code))
+            return std::nullopt;
+        r.prefix = QStringLiteral("0") + code;
+        r.extra = 1;
+        return r;
+    case BC::bcInterleaved2of5: {
+        // Digits in pairs: a "0" in front where the count is odd; the
+        // standard check digit last, which the reader verifies.
+        r.options.validateItfCheck = s.check;
+        QString digits = s.check ? code + Gs1Check(code) : code;
+        if (digits.size() % 2)
+            digits.prepend(QLatin1Char('0'));
+        if (!AllDigits(code) || digits.size() < 6)
+            return std::nullopt; // the reader takes no shorter symbol
+        r.exact = digits;
+        return r;
+    }
+    case BC::bcCodabar: {
+        // The content carries its start and stop letters (read upper-case);
+        // without them there is no symbol to read, nor with fewer than
+        // three characters between them, which readers do not take.
+        r.options.codabarStartEnd = true;
+        const QString upper = code.toUpper();
+        static const QString ends = QStringLiteral("ABCD");
+        if (upper.size() < 5 || !ends.contains(upper.front()) || !ends.contains(upper.back()))
+            return std::nullopt;
+        if (s.check)
+            return open(); // where a check character goes is the encoder's choice
+        r.exact = upper;
+        return r;
+    }
+    case BC::bcCode11:
+        // Read by the row reader: the content, then one or two checks.
+        r.prefix = code;
+        r.extra = s.check ? 2 : 0;
+        return r;
+    case BC::bcCode39: {
+        // Upper-case, without the start/stop stars; a check character may
+        // follow (the reader does not take it off).
+        QString body = code.toUpper();
+        if (body.startsWith(QLatin1Char('*')) && body.endsWith(QLatin1Char('*')) && body.size() >= 2)
+            body = body.mid(1, body.size() - 2);
+        if (body.contains(QLatin1Char('*')))
+            return std::nullopt; // a star inside ends the symbol early
+        if (body.isEmpty())
+            return open();
+        r.prefix = body;
+        r.extra = s.check ? 1 : 0;
+        return r;
+    }
+    case BC::bcCode93:
+        // Full ASCII; the reader takes the two checks off.
+        if (!AllIn(code, 1, 127))
+            return open();
+        r.exact = code;
+        return r;
+    case BC::bcCode128: {
+        if (s.extended && code.contains(QLatin1Char('\\')))
+            return open();
+        if (s.subset == BC::csCodeC && AllDigits(code)) {
+            r.exact = code.size() % 2 ? QStringLiteral("0") + code : code;
+            return r;
+        }
+        if (s.subset == BC::csCodeC || !AllIn(code, 1, 127))
+            return open();
+        // A character has one value in every set (a lower-case letter its
+        // set B value, a control character its set A value), so in the set
+        // of the other kind it reads as that set's character of that value.
+        for (QChar c : code) {
+            const char16_t u = c.unicode();
+            if (s.subset == BC::csCodeA && u >= 96)
+                r.exact += QChar(char16_t(u - 96));
+            else if (s.subset == BC::csCodeB && u < 32)
+                r.exact += QChar(char16_t(u + 96));
+            else
+                r.exact += c;
+        }
+        return r;
+    }
+    }
+    return std::nullopt;
+}
+
+// The symbols of the recorded sequences are symbols: the first few contents
+// of each setting that the control takes and that a reader can read are
+// drawn at printer resolution and read back, and the reading is what the
+// symbology's rules give. Random Codabar contents seldom carry start and
+// stop letters, so each is read with "A" and "D" around it as well.
+TEST(StBarCodeGolden, RecordedEncodingsReadBack)
+{
+    constexpr int SamplesPerSetting = 6;
+    const std::vector<Setting> settings = Settings();
+    std::map<int, int> readOfType;
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        const Setting& s = settings[i];
+        int& read = readOfType[int(s.type)];
+        std::mt19937 rng{unsigned(i + 1)};
+        BC bc;
+        Configure(bc, s);
+        int samples = 0;
+        for (int n = 0; n < ContentsPerSetting && samples < SamplesPerSetting; ++n) {
+            QString text = RandomText(rng);
+            if (s.type == BC::bcCodabar && !Expected(s, text))
+                text = QStringLiteral("A") + text + QStringLiteral("D");
+            const std::optional<Reading> expected = Expected(s, text);
+            if (!expected || text.size() > 40)
+                continue;
+            try {
+                bc.SetCode(text);
+            } catch (const Exception&) {
+                continue;
+            }
+            if (bc.BarInfo().Count() == 0)
+                continue;
+            ++samples;
+            const std::string where = s.Name() + " content " + std::to_string(n) + " \"" + text.toStdString() + "\"";
+            const QImage image = RenderReadable(bc, 300);
+            if (s.type == BC::bcCode11) {
+                const QString got = QString::fromStdString(ReadCode11Row(DarkLightRuns(image, image.height() / 2)));
+                EXPECT_TRUE(got.startsWith(expected->prefix) && got.size() >= expected->prefix.size() + (s.check ? 1 : 0)
+                            && got.size() <= expected->prefix.size() + expected->extra)
+                    << where << " read " << got.toStdString();
+                ++read;
+                continue;
+            }
+            if (!expected)
+                continue;
+            const std::vector<std::string> texts = DecodeAll(image, FormatOf(s.type), expected->options);
+            ASSERT_EQ(texts.size(), 1u) << where;
+            ++read;
+            if (expected->any)
+                continue;
+            const QString got = QString::fromStdString(texts[0]);
+            if (!expected->exact.isEmpty())
+                EXPECT_EQ(got, expected->exact) << where;
+            else
+                EXPECT_TRUE(got.startsWith(expected->prefix) && got.size() <= expected->prefix.size() + expected->extra)
+                    << where << " read " << texts[0];
+        }
+    }
+    // Every symbology had symbols read back, checked or not.
+    for (int type = 0; type < 10; ++type)
+        EXPECT_GE(readOfType[type], 10) << "type " << type << ": too few symbols were read";
 }
 
 } // namespace
