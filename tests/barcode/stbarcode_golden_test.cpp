@@ -254,112 +254,129 @@ struct Reading {
     bool any = false; // the rules leave the text open: a symbol must read
 };
 
-// nullopt: no reader is to read the symbol (a given check digit that is
-// wrong, a symbol shorter than readers take, a Codabar or Code 39 content
-// without its ends or with one inside).
-std::optional<Reading> Expected(const Setting& s, const QString& code)
+// Each reading below is nullopt where no reader is to read the symbol (a
+// given check digit that is wrong, a symbol shorter than readers take, a
+// Codabar or Code 39 content without its ends or with one inside).
+
+Reading Exactly(const QString& text)
 {
     Reading r;
-    const auto open = [&r] {
-        r.any = true;
-        return r;
-    };
-    const auto gs1 = [&](int length) -> std::optional<Reading> {
-        if (!AllDigits(code))
-            return std::nullopt;
-        if (code.size() == length - 1)
-            r.exact = code + Gs1Check(code);
-        else if (code.size() == length && Gs1Check(code.left(length - 1)) == code.back())
-            r.exact = code;
+    r.exact = text;
+    return r;
+}
+
+Reading Open(DecodeOptions options = {})
+{
+    Reading r;
+    r.options = options;
+    r.any = true;
+    return r;
+}
+
+Reading Prefix(const QString& prefix, int extra)
+{
+    Reading r;
+    r.prefix = prefix;
+    r.extra = extra;
+    return r;
+}
+
+// UPC-A, EAN-8, EAN-13: one digit short gets its check digit; the full
+// length is taken as given.
+std::optional<Reading> Gs1Reading(const QString& code, int length)
+{
+    if (!AllDigits(code))
+        return std::nullopt;
+    if (code.size() == length - 1)
+        return Exactly(code + Gs1Check(code));
+    if (code.size() == length && Gs1Check(code.left(length - 1)) == code.back())
+        return Exactly(code);
+    return std::nullopt;
+}
+
+// Digits in pairs: a "0" in front where the count is odd; the standard check
+// digit last, which the reader verifies.
+std::optional<Reading> ItfReading(const QString& code, bool check)
+{
+    QString digits = check ? code + Gs1Check(code) : code;
+    if (digits.size() % 2)
+        digits.prepend(QLatin1Char('0'));
+    if (!AllDigits(code) || digits.size() < 6)
+        return std::nullopt;
+    Reading r = Exactly(digits);
+    r.options.validateItfCheck = check;
+    return r;
+}
+
+// The content carries its start and stop letters (read upper-case); readers
+// take no fewer than three characters between them.
+std::optional<Reading> CodabarReading(const QString& code, bool check)
+{
+    const QString upper = code.toUpper();
+    static const QString ends = QStringLiteral("ABCD");
+    if (upper.size() < 5 || !ends.contains(upper.front()) || !ends.contains(upper.back()))
+        return std::nullopt;
+    // Where a check character goes is the encoder's choice.
+    Reading r = check ? Open() : Exactly(upper);
+    r.options.codabarStartEnd = true;
+    return r;
+}
+
+// Upper-case, without the start/stop stars; a check character may follow
+// (the reader does not take it off).
+std::optional<Reading> Code39Reading(const QString& code, bool check)
+{
+    QString body = code.toUpper();
+    if (body.startsWith(QLatin1Char('*')) && body.endsWith(QLatin1Char('*')) && body.size() >= 2)
+        body = body.mid(1, body.size() - 2);
+    if (body.contains(QLatin1Char('*')))
+        return std::nullopt; // a star inside ends the symbol early
+    return body.isEmpty() ? Open() : Prefix(body, check ? 1 : 0);
+}
+
+Reading Code128Reading(const QString& code, const Setting& s)
+{
+    if (s.extended && code.contains(QLatin1Char('\\')))
+        return Open();
+    if (s.subset == BC::csCodeC && AllDigits(code))
+        return Exactly(code.size() % 2 ? QStringLiteral("0") + code : code);
+    if (s.subset == BC::csCodeC || !AllIn(code, 1, 127))
+        return Open();
+    // A character has one value in every set (a lower-case letter its set B
+    // value, a control character its set A value), so in the set of the
+    // other kind it reads as that set's character of that value.
+    QString text;
+    for (QChar c : code) {
+        const char16_t u = c.unicode();
+        if (s.subset == BC::csCodeA && u >= 96)
+            text += QChar(char16_t(u - 96));
+        else if (s.subset == BC::csCodeB && u < 32)
+            text += QChar(char16_t(u + 96));
         else
-            return std::nullopt;
-        return r;
-    };
+            text += c;
+    }
+    return Exactly(text);
+}
+
+std::optional<Reading> Expected(const Setting& s, const QString& code)
+{
     switch (s.type) {
-    case BC::bcUPC_A: return gs1(12);
-    case BC::bcEAN_8: return gs1(8);
-    case BC::bcEAN_13: return gs1(13);
+    case BC::bcUPC_A: return Gs1Reading(code, 12);
+    case BC::bcEAN_8: return Gs1Reading(code, 8);
+    case BC::bcEAN_13: return Gs1Reading(code, 13);
     case BC::bcUPC_E:
         // Number system 0, the six digits, then the check digit.
         if (code.size() != 6 || !AllDigits(code))
             return std::nullopt;
-        r.prefix = QStringLiteral("0") + code;
-        r.extra = 1;
-        return r;
-    case BC::bcInterleaved2of5: {
-        // Digits in pairs: a "0" in front where the count is odd; the
-        // standard check digit last, which the reader verifies.
-        r.options.validateItfCheck = s.check;
-        QString digits = s.check ? code + Gs1Check(code) : code;
-        if (digits.size() % 2)
-            digits.prepend(QLatin1Char('0'));
-        if (!AllDigits(code) || digits.size() < 6)
-            return std::nullopt; // the reader takes no shorter symbol
-        r.exact = digits;
-        return r;
-    }
-    case BC::bcCodabar: {
-        // The content carries its start and stop letters (read upper-case);
-        // without them there is no symbol to read, nor with fewer than
-        // three characters between them, which readers do not take.
-        r.options.codabarStartEnd = true;
-        const QString upper = code.toUpper();
-        static const QString ends = QStringLiteral("ABCD");
-        if (upper.size() < 5 || !ends.contains(upper.front()) || !ends.contains(upper.back()))
-            return std::nullopt;
-        if (s.check)
-            return open(); // where a check character goes is the encoder's choice
-        r.exact = upper;
-        return r;
-    }
-    case BC::bcCode11:
-        // Read by the row reader: the content, then one or two checks.
-        r.prefix = code;
-        r.extra = s.check ? 2 : 0;
-        return r;
-    case BC::bcCode39: {
-        // Upper-case, without the start/stop stars; a check character may
-        // follow (the reader does not take it off).
-        QString body = code.toUpper();
-        if (body.startsWith(QLatin1Char('*')) && body.endsWith(QLatin1Char('*')) && body.size() >= 2)
-            body = body.mid(1, body.size() - 2);
-        if (body.contains(QLatin1Char('*')))
-            return std::nullopt; // a star inside ends the symbol early
-        if (body.isEmpty())
-            return open();
-        r.prefix = body;
-        r.extra = s.check ? 1 : 0;
-        return r;
-    }
-    case BC::bcCode93:
-        // Full ASCII; the reader takes the two checks off.
-        if (!AllIn(code, 1, 127))
-            return open();
-        r.exact = code;
-        return r;
-    case BC::bcCode128: {
-        if (s.extended && code.contains(QLatin1Char('\\')))
-            return open();
-        if (s.subset == BC::csCodeC && AllDigits(code)) {
-            r.exact = code.size() % 2 ? QStringLiteral("0") + code : code;
-            return r;
-        }
-        if (s.subset == BC::csCodeC || !AllIn(code, 1, 127))
-            return open();
-        // A character has one value in every set (a lower-case letter its
-        // set B value, a control character its set A value), so in the set
-        // of the other kind it reads as that set's character of that value.
-        for (QChar c : code) {
-            const char16_t u = c.unicode();
-            if (s.subset == BC::csCodeA && u >= 96)
-                r.exact += QChar(char16_t(u - 96));
-            else if (s.subset == BC::csCodeB && u < 32)
-                r.exact += QChar(char16_t(u + 96));
-            else
-                r.exact += c;
-        }
-        return r;
-    }
+        return Prefix(QStringLiteral("0") + code, 1);
+    case BC::bcInterleaved2of5: return ItfReading(code, s.check);
+    case BC::bcCodabar: return CodabarReading(code, s.check);
+    // Read by the row reader: the content, then one or two checks.
+    case BC::bcCode11: return Prefix(code, s.check ? 2 : 0);
+    case BC::bcCode39: return Code39Reading(code, s.check);
+    // Full ASCII; the reader takes the two checks off.
+    case BC::bcCode93: return AllIn(code, 1, 127) ? Exactly(code) : Open();
+    case BC::bcCode128: return Code128Reading(code, s);
     }
     return std::nullopt;
 }
