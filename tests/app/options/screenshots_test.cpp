@@ -3,6 +3,7 @@
 // title and size, a picture of that size that is not one flat colour, and
 // each options page a picture of its own.
 #include "appcore_fixture.h"
+#include "picture_check.h"
 
 #include "app/core/errors.h"
 #include "app/eventlogview/viewlog.h"
@@ -10,13 +11,10 @@
 #include "app/options/promptvarfrm.h"
 
 #include <QDir>
-#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTest>
-
-#include <algorithm>
 
 namespace {
 
@@ -33,26 +31,6 @@ QString shotsDir()
     bin.cdUp();
     bin.mkpath(QStringLiteral("screenshots"));
     return bin.filePath(QStringLiteral("screenshots"));
-}
-
-// The share of the picture its commonest colour covers, and how many colours
-// it has: a window drawn empty is one colour, or nearly.
-struct Colours {
-    double commonest = 1.0;
-    int count = 0;
-};
-
-Colours colours(const QImage& image)
-{
-    QHash<QRgb, int> seen;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++seen[image.pixel(x, y)];
-    int most = 0;
-    for (int n : std::as_const(seen))
-        most = std::max(most, n);
-    const qint64 all = qint64(image.width()) * image.height();
-    return {all ? double(most) / double(all) : 1.0, int(seen.size())};
 }
 
 // Shows the window, checks its picture against what it should show, saves
@@ -72,13 +50,9 @@ QImage shoot(QWidget& w, const QString& name, const QString& title, const QSize&
                                                           << w.height();
     const QImage picture = w.grab().toImage();
     EXPECT_EQ(picture.deviceIndependentSize().toSize(), w.size()) << qPrintable(name);
-    const Colours c = colours(picture);
-    EXPECT_GE(c.count, 8) << qPrintable(name) << " is blank";
-    EXPECT_LT(c.commonest, 0.97) << qPrintable(name) << " is nearly one colour";
-
     const QString file = shotsDir() + QLatin1Char('/') + name + QStringLiteral(".png");
     EXPECT_TRUE(picture.save(file)) << qPrintable(file);
-    EXPECT_EQ(QImage(file).size(), picture.size()) << qPrintable(file) << " does not read back";
+    expectPictureOfWindow(file, picture.size());
     return picture;
 }
 
