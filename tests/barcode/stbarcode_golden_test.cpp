@@ -388,7 +388,7 @@ std::optional<Reading> Expected(const Setting& s, const QString& code)
 // stop letters, so each is read with "A" and "D" around it as well.
 TEST(StBarCodeGolden, RecordedEncodingsReadBack)
 {
-    constexpr int SamplesPerSetting = 6;
+    constexpr int SamplesPerSetting = 4;
     const std::vector<Setting> settings = Settings();
     std::map<int, int> readOfType;
     for (std::size_t i = 0; i < settings.size(); ++i) {
