@@ -3,7 +3,7 @@
 #include "app/appservices.h"
 #include "app/inspector/propertyinspector.h"
 #include "label/document/mdilabel.h"
-#include "label/ui/designer/clipboardtext.h"
+#include "label/document/clipboardtext.h"
 #include "label/ui/designer/designsurface.h"
 #include "platform/ini.h"
 

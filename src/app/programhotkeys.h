@@ -4,7 +4,7 @@
 // answers the main window's hot-key questions and commands, and its road
 // reaches the main window's documents.
 
-#include "app/hotkeys/hotkeytable.h"
+#include "app/core/hotkeytable.h"
 #include "app/mainform.h"
 
 #include <memory>

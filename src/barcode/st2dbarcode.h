@@ -14,7 +14,7 @@
 
 #include "barcode/st2derror.h"
 #include "platform/canvas.h"
-#include "platform/controlbase.h"
+#include "barcode/publishedcontrol.h"
 
 #include <QColor>
 #include <QImage>

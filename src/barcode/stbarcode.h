@@ -6,7 +6,7 @@
 
 #include "barcode/stbarcodeinfo.h"
 #include "platform/canvas.h"
-#include "platform/controlbase.h"
+#include "barcode/publishedcontrol.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
-// The common ground of everything that sits on a label: a named object with a
-// position and size in design pixels, published so the label file and the
-// property panel can find the values by name. Widgets never derive from it;
+// The common ground of everything drawn on a design surface: a named object
+// with a position and size in design pixels, published so a component stream
+// and a property panel can find the values by name. Widgets never derive from it;
 // the design surface shows these objects, it does not contain them.
 
 #include <QObject>
@@ -31,8 +31,8 @@ public:
     void SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
     void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
     void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
-    // Each value is held to the range a label file can store, so the edges
-    // QRect derives from them can never overflow.
+    // Each value is held to 16 bits, the coordinate range of a control here,
+    // so the edges QRect derives from them can never overflow.
     static constexpr int MinCoordinate = -32768;
     static constexpr int MaxCoordinate = 32767;
     static int ClampCoordinate(int v) { return std::clamp(v, MinCoordinate, MaxCoordinate); }

@@ -128,14 +128,6 @@ const std::vector<DecodeCase>& Cases()
     return cases;
 }
 
-// Draws the control with room for quiet zones of fifteen modules.
-QImage Render(BC& bc, int dpi)
-{
-    RenderSymbol(bc, dpi, 10, 10); // measures at this resolution
-    const std::int64_t total = bc.MainWidth() + bc.GapWidth() + bc.SupplementWidth();
-    return RenderSymbol(bc, dpi, int(total) + 30 * bc.BarModuleWidth(), dpi, 10);
-}
-
 class DecodeTest : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(DecodeTest, DecoderReadsTheContent)
@@ -148,7 +140,7 @@ TEST_P(DecodeTest, DecoderReadsTheContent)
     bc.SetCode(c.code);
     ASSERT_GT(bc.BarInfo().Count(), 0);
 
-    const QImage image = Render(bc, dpi);
+    const QImage image = RenderReadable(bc, dpi);
     EXPECT_EQ(DecodeAll(image, c.formats, c.options), c.expected) << c.name << " at " << dpi << " dpi";
 }
 
@@ -169,7 +161,7 @@ TEST(DecodeAtScreenResolution, OnePixelModulesRead)
         bc.SetBarCodeType(c.type);
         c.setup(bc);
         bc.SetCode(c.code);
-        const QImage image = Render(bc, 96);
+        const QImage image = RenderReadable(bc, 96);
         EXPECT_EQ(bc.BarModuleWidth(), 1);
         EXPECT_EQ(DecodeAll(image, c.formats, c.options), c.expected) << c.name;
     }
@@ -200,7 +192,7 @@ TEST(Code11, RowReaderReadsDataAndChecks)
             bc.SetAddCheckChar(r.check);
             bc.SetBarNarrowToWideRatio(r.wide);
             bc.SetCode(r.code);
-            const QImage image = Render(bc, dpi);
+            const QImage image = RenderReadable(bc, dpi);
             const std::vector<int> runs = DarkLightRuns(image, image.height() / 3);
             EXPECT_EQ(ReadCode11Row(runs), r.expected) << r.code.toStdString() << " at " << dpi;
         }

@@ -20,6 +20,13 @@ QImage RenderSymbol(TStBarCode& bc, int dpi, int width, int height, int margin)
     return image;
 }
 
+QImage RenderReadable(TStBarCode& bc, int dpi)
+{
+    RenderSymbol(bc, dpi, 10, 10); // measures at this resolution
+    const std::int64_t total = bc.MainWidth() + bc.GapWidth() + bc.SupplementWidth();
+    return RenderSymbol(bc, dpi, int(total) + 30 * bc.BarModuleWidth(), dpi, 10);
+}
+
 std::vector<std::string> DecodeAll(const QImage& image, ZXing::BarcodeFormats formats, DecodeOptions options)
 {
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);

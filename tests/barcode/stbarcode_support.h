@@ -17,6 +17,9 @@
 // Draws the control with DrawOnCanvas into rect (0,0,width,height) placed
 // `margin` pixels inside a white picture of `dpi` dots per inch.
 QImage RenderSymbol(TStBarCode& bc, int dpi, int width, int height, int margin = 40);
+// The whole symbol (supplement included), one inch high, with room for quiet
+// zones of fifteen modules.
+QImage RenderReadable(TStBarCode& bc, int dpi);
 
 struct DecodeOptions {
     bool codabarStartEnd = false;

@@ -3,6 +3,7 @@
 // loses nothing. The permission cases run in a copy of this test program as
 // the unprivileged user "nobody", since root would write anyway.
 #include "emulator/models.h"
+#include "required_environment.h"
 #include "emulator_support.h"
 #include "hosted_run.h"
 
@@ -84,7 +85,7 @@ void runAsNobody(const EmulatorRun& run, const char* name)
                                QStringLiteral("--gtest_filter=EmulatorAsNobody.%1").arg(QLatin1String(name))},
                               env, 120000, true);
     if (r.finished && r.exitCode != 0 && r.out.contains(QLatin1String("setpriv:")))
-        GTEST_SKIP() << "cannot become nobody: " << qPrintable(r.out);
+        STAVORA_UNAVAILABLE() << "cannot become nobody: " << qPrintable(r.out);
     ASSERT_TRUE(r.finished && r.exitCode == 0) << qPrintable(r.out + r.err);
     EXPECT_TRUE(r.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << qPrintable(r.out);
 }

@@ -1,4 +1,5 @@
 #include "emulator_support.h"
+#include "picture_check.h"
 
 #include "emulator/models.h"
 #include "emulator/selectpatient.h"
@@ -133,7 +134,10 @@ void saveScreenshot(QWidget* window, const QString& name)
         return;
     QDir().mkpath(folder);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+    const QImage picture = window->grab().toImage();
+    ASSERT_TRUE(picture.save(file)) << qPrintable(file);
+    expectPictureOfWindow(file, picture.size());
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)

@@ -2,7 +2,7 @@
 // (perhaps empty) that lays out and reads back, never a crash or a hang.
 #include "fuzz_support.h"
 
-#include "label/ui/rtfreader.h"
+#include "label/rtfreader.h"
 
 #include <QTextDocument>
 

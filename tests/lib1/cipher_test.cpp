@@ -2,10 +2,13 @@
 
 #include "temp_prog_dir.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "qstring_printer.h"
 
@@ -120,18 +123,72 @@ TEST(Cipher, RejectedLinesGiveTheEmptyText)
     EXPECT_EQ(DecryptText(QString::fromLatin1(raw.toBase64()), kPhrase), QStringLiteral("secret"));
 }
 
-TEST(Cipher, AnyTextDecryptsToTextOrNothingWithoutCrashing)
+// Random texts of any characters (controls, accents, symbols beyond the
+// 16-bit plane): each reads back whole under its own phrase, enciphers the
+// same way every time, differs from every other text's line, and does not
+// read back under another phrase.
+TEST(Cipher, AnyTextRoundTripsAndOnlyItsPhraseReadsIt)
 {
     QRandomGenerator rng(20240601);
-    const QString pool = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=@[]` \r\n\u00e9");
+    const QString other = QStringLiteral("another phrase");
+    auto randomText = [&rng] {
+        QString s;
+        const int n = int(rng.bounded(80));
+        while (s.size() < n) {
+            char32_t c = 0;
+            switch (rng.bounded(4)) {
+            case 0: c = char32_t(rng.bounded(1, 0x80)); break;           // ASCII, controls too
+            case 1: c = char32_t(rng.bounded(0x80, 0x800)); break;       // two bytes of UTF-8
+            case 2: c = char32_t(rng.bounded(0xE000, 0x10000)); break;   // three, past the surrogates
+            default: c = char32_t(rng.bounded(0x10000, 0x110000)); break; // a surrogate pair
+            }
+            s += QString::fromUcs4(&c, 1);
+        }
+        return s;
+    };
+    QHash<QString, QString> textOfLine;
+    for (int i = 0; i < 1500; ++i) {
+        const QString text = randomText();
+        const QString line = EncryptText(text, kPhrase);
+        ASSERT_FALSE(line.isEmpty()) << i;
+        EXPECT_EQ(DecryptText(line, kPhrase), text) << i;
+        EXPECT_EQ(EncryptText(text, kPhrase), line) << i;
+        const auto seen = textOfLine.constFind(line);
+        EXPECT_TRUE(seen == textOfLine.constEnd() || *seen == text) << "two texts gave one line: " << i;
+        textOfLine.insert(line, text);
+        if (!text.isEmpty())
+            EXPECT_NE(DecryptText(line, other), text) << i;
+    }
+}
+
+// Random lines that are no line this program wrote: whatever they read as,
+// nothing crashes; a line with a character outside Base64 in its whole
+// groups of four, or too short for one block, reads as nothing.
+TEST(Cipher, AnyLineDecryptsToTextOrNothingWithoutCrashing)
+{
+    static const QString base64Alphabet =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=");
+    QRandomGenerator rng(20240602);
+    const QString pool = base64Alphabet + QStringLiteral("@[]` \r\n\u00e9");
+    int read = 0;
     for (int i = 0; i < 3000; ++i) {
+        // Every other line is drawn from the Base64 letters alone.
+        const QStringView from = i % 2 ? QStringView(pool) : QStringView(base64Alphabet).left(64);
         QString s;
         const int n = int(rng.bounded(64));
         for (int k = 0; k < n; ++k)
-            s += pool.at(int(rng.bounded(pool.size())));
-        (void)DecryptText(s, kPhrase);
+            s += from.at(int(rng.bounded(from.size())));
+        const QString plain = DecryptText(s, kPhrase);
+        const QString groups = s.left(s.size() / 4 * 4);
+        const bool foreign = std::any_of(groups.begin(), groups.end(),
+                                         [](QChar c) { return !base64Alphabet.contains(c); });
+        if (foreign || s.size() < 11)
+            EXPECT_EQ(plain, QString()) << qPrintable(s);
+        read += plain.isEmpty() ? 0 : 1;
     }
-    SUCCEED();
+    // Some of the well-formed ones do read as text: the test reaches the
+    // deciphering, not only the rejections.
+    EXPECT_GT(read, 0);
 }
 
 // The old form, made as earlier versions made it.

@@ -1,5 +1,5 @@
-// Bounds of a label control: values outside what a label file can hold are
-// held at its limits instead of overflowing the rectangle's edges.
+// Bounds of a control: values outside its 16-bit coordinates are held at
+// their limits instead of overflowing the rectangle's edges.
 #include "platform/control.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ TEST(ControlBounds, OrdinaryValuesAreKept)
     EXPECT_EQ(c.Height(), 32767);
 }
 
-TEST(ControlBounds, ExtremeValuesAreHeldAtTheFileLimits)
+TEST(ControlBounds, ExtremeValuesAreHeldAtTheSixteenBitLimits)
 {
     struct {
         int left, top, width, height;

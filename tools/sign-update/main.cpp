@@ -4,9 +4,9 @@
 // sign-update --public KEYFILE
 //   Prints the public key of a release key.
 // sign-update --key KEYFILE INFO [OUT]
-//   Signs an update-information file (see src/app/update/updateinfo.h):
+//   Signs an update-information file (see src/app/updateinfo/updateinfo.h):
 //   any signature line is replaced; the result goes to OUT, else over INFO.
-#include "app/update/updateinfo.h"
+#include "app/updateinfo/updateinfo.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

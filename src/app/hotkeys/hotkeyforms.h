@@ -4,7 +4,7 @@
 // file, one for a key only. They are thin views over HotkeyTable.
 
 #include "app/hotkeys/hotkeyroad.h"
-#include "app/hotkeys/hotkeytable.h"
+#include "app/core/hotkeytable.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 #include "app/core/errors.h"
 #include "app/core/eventlog.h"
 #include "app/core/settings.h"
-#include "app/hotkeys/hotkeytable.h"
+#include "app/core/hotkeytable.h"
 #include "label/document/mdilabel.h"
 #include "label/jobs/documenthost.h"
 #include "platform/desktop/desktop.h"

@@ -4,7 +4,8 @@
 // against its signed size and SHA-256 before anything uses it. Only
 // redirects within the same server are followed.
 
-#include "app/update/updateinfo.h"
+#include "app/update/updaterules.h"
+#include "app/updateinfo/updateinfo.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // The "Alignment" dialog: how the selected elements line up, one choice per
 // axis. The design surface does the lining up.
 
-#include "label/ui/designer/arrange.h"
+#include "label/document/arrange.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 #include "label/document/listbox.h"
 #include "label/jobs/mdijob.h"
 #include "label/ui/rtflabel.h"
-#include "label/ui/rtfreader.h"
+#include "label/rtfreader.h"
 #include "platform/exception.h"
 
 #include <QAction>

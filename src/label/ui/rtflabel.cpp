@@ -1,6 +1,6 @@
 #include "label/ui/rtflabel.h"
 
-#include "label/ui/rtfreader.h"
+#include "label/rtfreader.h"
 
 #include <QEvent>
 #include <QPainter>

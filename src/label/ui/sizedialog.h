@@ -3,7 +3,7 @@
 // axis, with the width and height for an exact size. The design surface
 // does the sizing.
 
-#include "label/ui/designer/arrange.h"
+#include "label/document/arrange.h"
 
 #include <QDialog>
 

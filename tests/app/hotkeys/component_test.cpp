@@ -1,6 +1,6 @@
 // The hot-key component over keys registered in memory: ids, duplicates,
 // switching on and off, the handlers a press reaches, removal while off.
-#include "app/hotkeys/hotkeys.h"
+#include "app/core/hotkeys.h"
 #include "platform/desktop/hotkey_service.h"
 
 #include <QVariant>

@@ -10,7 +10,7 @@
 #include "app/core/eventlog.h"
 #include "app/core/settings.h"
 #include "app/hotkeys/hotkeyroad.h"
-#include "app/hotkeys/hotkeytable.h"
+#include "app/core/hotkeytable.h"
 #include "label/jobs/headlessdocuments.h"
 #include "platform/desktop/hotkey_service.h"
 #include "platform/desktop/memory_desktop.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A release key of the tests' own and a signed update-information file.
 
-#include "app/update/updateinfo.h"
+#include "app/updateinfo/updateinfo.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -2,6 +2,8 @@
 // decisions on it.
 #include "update_fixture.h"
 
+#include "app/update/updaterules.h"
+
 #include "qstring_printer.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // stavora-update on a program folder of the test's own: a fake "stavora"
 // that notes each start, user files beside it, and packages made with tar.
 #include "temp_prog_dir.h"
+#include "required_environment.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -169,7 +170,7 @@ TEST_F(Updater, AsAnOrdinaryUserWhoseFolderSitsInAReadOnlyParent)
     // The parent of the program folder belongs to root; the folder and the
     // package to the user: the files are replaced in place.
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to hand the folder to another user";
+        STAVORA_UNAVAILABLE() << "needs root to hand the folder to another user";
     const QString package = makePackage(QStringLiteral("StavoraSetup.tar.gz"));
     ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
     QProcess chown;
@@ -179,7 +180,7 @@ TEST_F(Updater, AsAnOrdinaryUserWhoseFolderSitsInAReadOnlyParent)
     probe.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                             QStringLiteral("--clear-groups"), TempProgDir::binDir() + QStringLiteral("/stavora-update")});
     if (!probe.waitForFinished(30000) || probe.exitCode() != 2)
-        GTEST_SKIP() << "the updater cannot run as nobody here: " << probe.readAllStandardError().constData();
+        STAVORA_UNAVAILABLE() << "the updater cannot run as nobody here: " << probe.readAllStandardError().constData();
 
     EXPECT_EQ(run({QStringLiteral("--package"), package, QStringLiteral("--sha256"), hash(package)},
                   {QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),

@@ -2,6 +2,7 @@
 
 #include "app/core/eventlog.h"
 #include "com_test_registry.h"
+#include "picture_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,15 +105,18 @@ void Desktop::shot(const QString& window, const QString& name) const
 {
     const QRect r = geometry(window);
     const QString folder = qEnvironmentVariable("STAVORA_SCREENSHOTS");
-    if (folder.isEmpty() || r.isEmpty())
+    if (folder.isEmpty())
         return;
+    ASSERT_FALSE(r.isEmpty()) << "screenshot " << name.toStdString() << ": the window has no geometry";
     QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
     int code = -1;
     display.run(testBin(QStringLiteral("window-shot")),
-                {QDir(folder).filePath(name + QStringLiteral(".png")), QString::number(r.x()), QString::number(r.y()),
-                 QString::number(r.width()), QString::number(r.height())},
+                {file, QString::number(r.x()), QString::number(r.y()), QString::number(r.width()),
+                 QString::number(r.height())},
                 &code);
-    EXPECT_EQ(code, 0) << "screenshot " << name.toStdString();
+    ASSERT_EQ(code, 0) << "screenshot " << name.toStdString();
+    expectPictureOfWindow(file, r.size());
 }
 
 void Desktop::activate(const QString& window) const

@@ -2,6 +2,7 @@
 // documents naming missing, unreadable and non-label files, and a program
 // folder the user cannot write. The program says what it must and works.
 #include "desktop.h"
+#include "required_environment.h"
 #include "desktop_suite.h"
 
 #include "platform/registry/registry.h"
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         if (!desktop)
-            GTEST_SKIP() << "no X server with a window manager";
+            STAVORA_UNAVAILABLE() << "no X server with a window manager";
     }
 };
 
@@ -103,7 +104,7 @@ TEST_F(StavoraBadInput, NoBridgeAndBadDocumentsStillGiveAWorkingWindow)
 TEST_F(StavoraBadInput, AFolderTheUserCannotWriteIsSaidOnce)
 {
     if (geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-        GTEST_SKIP() << "needs root to run the program as nobody";
+        STAVORA_UNAVAILABLE() << "needs root to run the program as nobody";
     StavoraFolder folder;
     folder.registerDemoBridge();
     // Everyone may read and run, nobody but root may write.

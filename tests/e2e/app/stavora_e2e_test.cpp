@@ -2,6 +2,7 @@
 // a second copy, the tray's Print menu into the PDF printer, the information
 // window, closing and the documents reopened at the next start.
 #include "desktop.h"
+#include "required_environment.h"
 #include "desktop_suite.h"
 
 #include "emulator/exchange/exchange_file.h"
@@ -89,7 +90,7 @@ protected:
     void SetUp() override
     {
         if (!desktop)
-            GTEST_SKIP() << "no X server with a window manager";
+            STAVORA_UNAVAILABLE() << "no X server with a window manager";
     }
 };
 

@@ -3,6 +3,7 @@
 // CUPS's own filters, read back with poppler's tools.
 
 #include "pdf_oracle.h"
+#include "required_environment.h"
 #include "private_cupsd.h"
 #include "platform/canvas.h"
 #include "platform/printing/printer.h"
@@ -166,7 +167,7 @@ protected:
     void SetUp() override
     {
         if (!CupsEnvironment::unavailable_.isEmpty())
-            GTEST_SKIP() << "no private CUPS scheduler can run here: "
+            STAVORA_UNAVAILABLE() << "no private CUPS scheduler can run here: "
                          << CupsEnvironment::unavailable_.toStdString();
         ASSERT_TRUE(CupsEnvironment::cupsd_ && CupsEnvironment::cupsd_->isRunning())
             << (CupsEnvironment::cupsd_ ? (CupsEnvironment::cupsd_->error() + QLatin1Char('\n') +

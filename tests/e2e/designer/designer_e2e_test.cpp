@@ -4,6 +4,7 @@
 // file is read back with the label file's own parser.
 
 #include "label/stream/textparser.h"
+#include "required_environment.h"
 #include "temp_prog_dir.h"
 #include "xvfb_display.h"
 
@@ -35,7 +36,7 @@ protected:
     {
         for (const char* tool : {"Xvfb", "icewm", "xdotool"})
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
+                STAVORA_UNAVAILABLE() << tool << " is not installed";
         ASSERT_TRUE(xvfb.start());
         wm.setProcessEnvironment(xvfb.environment());
         wm.start(QStandardPaths::findExecutable(QStringLiteral("icewm")), {});

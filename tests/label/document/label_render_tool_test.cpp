@@ -6,6 +6,7 @@
 
 #define ZX_USE_UTF8 1
 #include "label_doc_support.h"
+#include "required_environment.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -105,7 +106,7 @@ TEST_F(LabelRenderTool, PdfOnAGivenPageRasterisesToTheSameCodes)
 {
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed";
+        STAVORA_UNAVAILABLE() << "pdftoppm is not installed";
     const QString pdf = prog.filePath(QStringLiteral("codes.pdf"));
     const ToolRun r = run(QStringList{QStringLiteral("--prog-dir"), prog.dir.path(), QStringLiteral("--page"),
                                   QStringLiteral("100x50"), QStringLiteral("--dpi"), QStringLiteral("600")}

@@ -9,7 +9,7 @@
 // change.
 
 #include "label/document/labelhost.h"
-#include "label/ui/designer/arrange.h"
+#include "label/document/arrange.h"
 
 #include <QList>
 #include <QPoint>

@@ -3,7 +3,7 @@
 #include "label/ui/designer/designsurface.h"
 
 #include "label/document/mdilabel.h"
-#include "label/ui/designer/clipboardtext.h"
+#include "label/document/clipboardtext.h"
 #include "platform/control.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "label/document/elementaccess.h"
 #include "label/stream/textparser.h"
 #include "label/ui/alignmentdialog.h"
-#include "label/ui/designer/clipboardtext.h"
+#include "label/document/clipboardtext.h"
 #include "label/ui/labelcommands.h"
 #include "label/ui/printersetupdialog.h"
 #include "label/ui/sizedialog.h"

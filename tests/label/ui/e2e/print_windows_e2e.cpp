@@ -6,6 +6,7 @@
 // and the PDF printer's files show what was printed.
 
 #include "print_road.h"
+#include "picture_check.h"
 
 #include "app/core/eventlog.h"
 #include "com_test_registry.h"
@@ -215,9 +216,10 @@ public:
     {
         QDir().mkpath(QStringLiteral(STAVORA_SCREENSHOTS_DIR));
         int code = -1;
-        x_.run(QStringLiteral(STAVORA_TESTS_DIR "/x-screenshot"),
-               {QStringLiteral(STAVORA_SCREENSHOTS_DIR "/") + name + QStringLiteral(".png")}, &code);
-        EXPECT_EQ(code, 0) << "screenshot " << qPrintable(name);
+        const QString file = QStringLiteral(STAVORA_SCREENSHOTS_DIR "/") + name + QStringLiteral(".png");
+        x_.run(QStringLiteral(STAVORA_TESTS_DIR "/x-screenshot"), {file}, &code);
+        ASSERT_EQ(code, 0) << "screenshot " << qPrintable(name);
+        expectPictureOfWindow(file, QSize(1024, 768)); // the whole screen
     }
 
     qint64 hostPid() const { return host_.processId(); }

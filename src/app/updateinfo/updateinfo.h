@@ -1,8 +1,7 @@
 #pragma once
-// The update-information file that the maker publishes beside each release,
-// and the decisions the program takes on it: whether it is genuine, whether
-// it is newer, whether it applies to this installation, which package to
-// fetch for this clinical system and under which name to keep it.
+// The update-information file that the maker publishes beside each release:
+// whether it is genuine, what it says, and how the maker signs it. The
+// decisions the program takes on it are in app/update/updaterules.h.
 //
 // The file is UTF-8 text, one "Name: value" field a line:
 //
@@ -58,21 +57,3 @@ UpdateInfo ParseUpdateInfo(const QByteArray& file, const UpdateKeys& keys);
 QByteArray SignUpdateInfo(const QByteArray& unsigned_, const QByteArray& privateKey);
 // The public key of a private key.
 QByteArray UpdatePublicKey(const QByteArray& privateKey);
-
-// Whether the update applies to this installation: the parameter a[b]c[d]
-// is cut with Slice; the decimal type must occur in b and the decimal update
-// group in d (as text, so type 1 is also found in a list that holds 10).
-bool UpdateAllowed(const QString& validation, int csType, int updateid);
-
-// The package's URL for this clinical system: every "XXXXX" becomes the
-// setup name of the type (1, 2, 7 ISOFT; 3, 4, 5 EMIS; 6 TPP); other types
-// leave the URL unchanged.
-QString SetupUrl(const QString& url, int csType);
-
-// The name a download is kept under: a proposed name holding "Setup" (this
-// case) becomes "StavoraSetup.tar.gz", the package form of this platform;
-// any other keeps its own.
-QString LocalUpdateFileName(const QString& proposed);
-
-// Whether version a ("1.2.0.3") is later than b, part by part.
-bool VersionIsNewer(const QString& a, const QString& b);

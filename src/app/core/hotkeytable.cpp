@@ -1,4 +1,4 @@
-#include "app/hotkeys/hotkeytable.h"
+#include "app/core/hotkeytable.h"
 
 #include "app/core/eventlog.h"
 #include "app/core/settings.h"

@@ -1,4 +1,4 @@
-#include "label/ui/designer/clipboardtext.h"
+#include "label/document/clipboardtext.h"
 
 #include "label/document/mdilabel.h"
 #include "label/stream/componentreader.h"

@@ -1,4 +1,4 @@
-#include "label/ui/designer/arrange.h"
+#include "label/document/arrange.h"
 
 #include "platform/control.h"
 

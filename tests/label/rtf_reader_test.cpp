@@ -1,7 +1,7 @@
 // The RTF reader: what it makes of small documents of the kinds the program's
 // descriptions and simple editors write, and of broken or hostile input.
 
-#include "label/ui/rtfreader.h"
+#include "label/rtfreader.h"
 
 #include <QDir>
 #include <QFile>

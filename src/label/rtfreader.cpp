@@ -1,4 +1,4 @@
-#include "label/ui/rtfreader.h"
+#include "label/rtfreader.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

@@ -1,4 +1,4 @@
-#include "app/hotkeys/hotkeys.h"
+#include "app/core/hotkeys.h"
 
 #include "platform/desktop/hotkey_service.h"
 

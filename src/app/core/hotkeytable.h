@@ -9,7 +9,7 @@
 // Entries() and forwards its buttons; the dialogs and the main window are
 // reached through HotkeyTableUi and HotkeyShell, so tests script both.
 
-#include "app/hotkeys/hotkeys.h"
+#include "app/core/hotkeys.h"
 
 #include <QList>
 #include <QString>

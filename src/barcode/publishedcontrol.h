@@ -1,11 +1,13 @@
 #pragma once
 // The published state that the barcode controls share with a windowed
 // control: alignment, enabled, font, the parent-following flags, hint and
-// visibility, with the rules that decide whether a label file stores each.
+// visibility, with the rules that decide whether a component stream (a label
+// file) stores each. It lives with the barcode controls, its only users, so
+// the platform's controls know nothing of what a label file holds.
 //
 // No properties are declared here: each control publishes these values
-// itself, because a label file writes published properties in declaration
-// order and the controls interleave them with their own differently.
+// itself, because a stream writes published properties in declaration order
+// and the controls interleave them with their own differently.
 
 #include "platform/canvas_tools.h"
 #include "platform/control.h"
@@ -59,8 +61,8 @@ public:
         Invalidate();
     }
 
-    // Whether a label file writes each value (it differs from its default);
-    // the writer asks for Is<Name>Stored() by name.
+    // Whether a stream writes each value (it differs from its default); the
+    // writer asks for Is<Name>Stored() by name.
     Q_INVOKABLE bool IsAlignStored() const { return align_ != alNone; }
     Q_INVOKABLE bool IsEnabledStored() const { return !enabled_; }
     Q_INVOKABLE bool IsFontStored() const { return !parentFont_; }

@@ -1,7 +1,7 @@
 // Lining up and sizing three elements, each choice of the Alignment and Size
 // dialogs, and the grid rounding of "Align to Grid".
 
-#include "label/ui/designer/arrange.h"
+#include "label/document/arrange.h"
 
 #include <gtest/gtest.h>
 
