@@ -8,6 +8,7 @@
 #include "label/jobs/documenthost.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/hotkey_service.h"
+#include "platform/exception.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -48,6 +49,10 @@ void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shi
     if (running_)
         return;
     running_ = true;
+    // No box may wait for the user while the keys are away: the user may
+    // never see it behind the clinical system, and every hot key would
+    // stay dead until someone clicked it. Messages wait for the keys.
+    errors_.HoldBoxes();
     THotKeys& hotKeys = table_.HotKeys1();
     hotKeys.SetActive(false);
     try {
@@ -68,7 +73,7 @@ void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shi
                 window = documents_.GetLabel(file, false);
                 if (!window) {
                     log_.Write(QStringLiteral("Hotkey file not found ") + file);
-                    errors_.RaiseAndReport(QStringLiteral("The file %1 for hotkey %2 was not found").arg(file, text));
+                    throw Exception(QStringLiteral("The file %1 for hotkey %2 was not found").arg(file, text));
                 }
             }
             pause_(PauseMs);
@@ -82,10 +87,7 @@ void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shi
     } catch (const std::exception& error) {
         logLine(QStringLiteral("Error in hotkey"));
         // The user pressed a key and gets no label: say why.
-        try {
-            errors_.ReportException(error);
-        } catch (const std::exception&) {
-        }
+        errors_.ReportException(error);
     } catch (...) {
         logLine(QStringLiteral("Error in hotkey"));
     }
@@ -101,12 +103,11 @@ void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shi
             shell_.CloseAllLabels();
         } catch (const std::exception& error) {
             logLine(QStringLiteral("Error in hotkey"));
-            try {
-                errors_.ReportException(error);
-            } catch (const std::exception&) {
-            }
+            errors_.ReportException(error);
         }
     }
     hotKeys.SetActive(true);
     running_ = false;
+    // The keys are back: what the user must read now shows without waiting.
+    errors_.ReleaseBoxes();
 }

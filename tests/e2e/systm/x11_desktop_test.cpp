@@ -8,8 +8,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QKeyEvent>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -86,13 +90,57 @@ TEST_F(X11DesktopTest, ListsWindowsWithTitlesAndTheirProgram)
     EXPECT_EQ(desktop->windowProcessId(main), 0);
 }
 
-TEST_F(X11DesktopTest, NoSuchProcessIsAnOsError)
+TEST_F(X11DesktopTest, NoSuchProcessHasNoProgram)
 {
-    try {
-        desktop->processImagePath(0x7ffffff0);
-        FAIL() << "no error";
-    } catch (const EOSError& e) {
-        EXPECT_EQ(e.ErrorCode(), 87);
+    EXPECT_EQ(desktop->processImagePath(0x7ffffff0), QString());
+    EXPECT_EQ(desktop->processImagePath(0), QString());
+}
+
+// A window that names no process (xmessage, an Xt program, sets no
+// _NET_WM_PID) is traced to its client by the server; a program whose file
+// is Wine's loader is known by the Windows program in its command line.
+TEST_F(X11DesktopTest, FindsTheProgramOfAWindowWithoutItsProcessNamed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString loader = folder.filePath(QStringLiteral("wine64-preloader"));
+    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("xmessage")), loader));
+    const QString windowsPath = QStringLiteral("C:\\Program Files\\TPP\\SystmOne.exe");
+
+    const struct {
+        const char* title;
+        QStringList command;
+        QString program; // what processImagePath gives
+    } cases[] = {
+        {"Plain xmessage", {QStandardPaths::findExecutable(QStringLiteral("xmessage"))},
+         QFileInfo(QStandardPaths::findExecutable(QStringLiteral("xmessage"))).canonicalFilePath()},
+        {"Under Wine", {QStringLiteral("bash"), QStringLiteral("-c"),
+                        QStringLiteral("exec -a \"$0\" \"$1\" -title \"$2\" hello"), windowsPath, loader,
+                        QStringLiteral("Under Wine")},
+         windowsPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QProcess process;
+        process.setProcessEnvironment(xvfb->environment());
+        QStringList args = c.command.mid(1);
+        if (c.command.size() == 1)
+            args << QStringLiteral("-title") << QLatin1String(c.title) << QStringLiteral("hello");
+        process.start(c.command.first(), args);
+        ASSERT_TRUE(process.waitForStarted(10000));
+        WindowId window = 0;
+        for (int i = 0; i < 200 && !window; ++i) {
+            process.waitForFinished(50); // the window comes when xmessage has read its resources
+            window = windowTitled(QLatin1String(c.title));
+        }
+        ASSERT_NE(window, 0u);
+        const WindowOwner owner = desktop->windowOwner(window);
+        EXPECT_EQ(owner.process, process.processId());
+        EXPECT_EQ(owner.foundBy, QStringLiteral("X-Resource"));
+        const QString program = desktop->processImagePath(owner.process);
+        EXPECT_EQ(program.contains(QLatin1Char('/')) ? QFileInfo(program).canonicalFilePath() : program, c.program);
+        process.kill();
+        process.waitForFinished(10000);
     }
 }
 
