@@ -73,7 +73,10 @@ void DocumentSubWindow::closeEvent(QCloseEvent* event)
 
 TMainForm::~TMainForm()
 {
-    // The documents close before the services they use are gone.
+    // The documents close before the services they use are gone. An ending
+    // copy's list is the first copy's, read at its start: not written back.
+    if (endingWithoutClose_ && mru_)
+        mru_->SetRegistryPath(QString());
     delete mru_;
     mru_ = nullptr;
     for (QMdiSubWindow* w : mdi_->subWindowList())

@@ -87,6 +87,7 @@ void QtMessageUi::ShowTopMostNotice(const QString& message)
     window->setObjectName(QStringLiteral("Formontopnotice"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     window->setWindowModality(Qt::NonModal);
     window->msg()->setText(message);
     QObject::connect(window, &QDialog::finished, window, &QObject::deleteLater);

@@ -79,16 +79,22 @@ int RunStavora(StavoraApplication& app)
         services.errors.ShowStartupError(error);
     }
 
+    // Which copy this is, known before anything is written: a second copy
+    // must not move the running copy's logs up a generation.
+    const QString title = QStringLiteral("Stavora");
+    SingleInstance instance(title, qEnvironmentVariable("STAVORA_RUNTIME_DIR"));
+    const bool firstCopy = instance.Claim();
+
     // 2. The event-log viewer, first of the windows: its making moves the
     // older logs up a generation. The application's title.
-    TViewlog viewLog(services.log, services.errors, {{}, [&services]() -> Printer& { return services.printer; }});
-    QCoreApplication::setApplicationName(QStringLiteral("Stavora"));
-    services.errors.setApplicationTitle(QStringLiteral("Stavora"));
+    TViewlog viewLog(services.log, services.errors,
+                     {{}, [&services]() -> Printer& { return services.printer; }, !firstCopy});
+    QCoreApplication::setApplicationName(title);
+    services.errors.setApplicationTitle(title);
 
     // 3. The main window; the single-instance guard runs as it loads.
     bool terminating = false;
-    SingleInstance instance(QCoreApplication::applicationName(), qEnvironmentVariable("STAVORA_RUNTIME_DIR"));
-    if (!instance.Claim()) {
+    if (!firstCopy) {
         // A copy that is ending goes through the rest of its start without
         // asking anything, logging in or writing anything: the first copy
         // owns the login, the settings, the hot keys and the documents.

@@ -35,6 +35,8 @@ class OtherProgram {
 public:
     ~OtherProgram();
     bool start(const HotkeyDesktop& desktop, const QString& title);
+    // The same with a program of the test's choosing, whose window is titled `title`.
+    bool start(const HotkeyDesktop& desktop, const QString& title, const QString& program, const QStringList& args);
     QString windowId() const { return window_; }
     QString program() const;
 

@@ -217,4 +217,40 @@ TEST_F(StavoraHotkeys, PrintsTheOpenPatientsLabelWithoutComingToTheFront)
     EXPECT_TRUE(PdfText(printed[5]).contains(QLatin1String("Slip: 08/03/2030 10:00 Dr Two"))) << qPrintable(PdfText(printed[5]));
 }
 
+// A key whose file has gone: the road logs it and says so in a window that
+// waits for nobody; the next key, pressed while that window is up, prints
+// without anyone touching Stavora.
+TEST_F(StavoraHotkeys, AMissingFilesMessageHoldsNoKeys)
+{
+    ASSERT_TRUE(desktop) << "Xvfb with icewm did not start";
+    road.useDemoBridge({});
+    const QString codes = road.label(QStringLiteral("codes.lbl"));
+    const QString missing = road.filePath(QStringLiteral("gone.lbl"));
+    road.setDefaults({QStringLiteral("LimitHotkeyscope=0"), QStringLiteral("startminimised=1")},
+                     QStringLiteral("[Hotkeys]\r\nCtrl+F9=%1\r\nCtrl+F10=%2\r\nCtrl+F12=%2\r\n").arg(missing, codes));
+    ASSERT_TRUE(startStavora()) << qPrintable(QString::fromUtf8(program.readAll()));
+    ASSERT_TRUE(other.start(*desktop, QStringLiteral("Clinical System")));
+
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F9"), QStringLiteral("Ctrl+F9"), -1));
+    const QString information = desktop->findWindow(QStringLiteral("Information"));
+    ASSERT_FALSE(information.isEmpty()) << qPrintable(logMessages().join('\n'));
+    const QString shot = qEnvironmentVariable("STAVORA_TEST_BIN_DIR") + QStringLiteral("/window-shot");
+    if (QFile::exists(shot))
+        desktop->display().run(shot, {ScreenshotFolder() + QStringLiteral("/stavora-hotkey-missing-file.png"),
+                                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1280"), QStringLiteral("1024")});
+    EXPECT_TRUE(logMessages().contains(QStringLiteral("Error in hotkey")));
+    EXPECT_TRUE(logMessages().contains(QStringLiteral("Hotkey file not found ") + missing));
+    // The other program keeps the keyboard; the message stays up.
+    EXPECT_EQ(desktop->xdotool({QStringLiteral("getwindowfocus")}), other.windowId());
+
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F10"), QStringLiteral("Ctrl+F10"), 1))
+        << qPrintable(logMessages().join('\n'));
+    EXPECT_TRUE(PdfText(pdfs().first()).contains(QLatin1String("Name: Smith, Jane")));
+    int code = -1;
+    desktop->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      QStringLiteral("^Information$")},
+                     &code);
+    EXPECT_EQ(code, 0) << "the message is still up";
+}
+
 } // namespace
