@@ -40,7 +40,7 @@ HotkeyDesktop::~HotkeyDesktop()
 
 bool HotkeyDesktop::start()
 {
-    if (!xvfb_.start())
+    if (!xvfb_.start(1280, 1024, serverOptions_))
         return false;
     const QString icewm = QStandardPaths::findExecutable(QStringLiteral("icewm"));
     if (icewm.isEmpty())

@@ -14,6 +14,8 @@ class PrintRoad;
 
 class HotkeyDesktop {
 public:
+    // serverOptions: more options for the X server.
+    explicit HotkeyDesktop(QStringList serverOptions = {}) : serverOptions_(std::move(serverOptions)) {}
     ~HotkeyDesktop();
     // Xvfb and icewm, waiting (bounded) until the manager runs.
     bool start();
@@ -26,6 +28,7 @@ public:
     QStringList stacking() const;
 
 private:
+    QStringList serverOptions_;
     XvfbDisplay xvfb_;
     QProcess wm_;
 };

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -203,5 +204,42 @@ INSTANTIATE_TEST_SUITE_P(
                       ScopeCase{"AWindowsProgramUnderWine", "wine", "SystmOne.exe", 1},
                       ScopeCase{"AWindowsProgramOutsideTheScope", "wine", "Premieremain.exe", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On a server that cannot say which client made a window, xmessage (which
+// names no process itself) has no program to name: a limited scope keeps
+// the key from acting, an open one lets it print.
+TEST_F(HotkeysEndToEnd, AWindowWhoseProgramCannotBeFoundCountsAsNoProgram)
+{
+    HotkeyDesktop bare({QStringLiteral("-extension"), QStringLiteral("X-Resource")});
+    ASSERT_TRUE(bare.start());
+    const QString xmessage = QStandardPaths::findExecutable(QStringLiteral("xmessage"));
+    const struct {
+        const char* what;
+        QStringList defaults;
+        int printed; // PDFs so far
+    } cases[] = {
+        {"limited", {QStringLiteral("LimitHotkeyscope=1"), QStringLiteral("Hotkeyscopeitemcount=1"),
+                     QStringLiteral("Hotkeyscopeitem1=xmessage")}, 0},
+        {"open", {QStringLiteral("LimitHotkeyscope=0")}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        configure(c.defaults);
+        HotkeyHost host;
+        OtherProgram front;
+        ASSERT_TRUE(host.start(road, bare)) << qPrintable(host.output());
+        ASSERT_TRUE(front.start(bare, QStringLiteral("Clinical System"), xmessage,
+                                {QStringLiteral("-title"), QStringLiteral("Clinical System"), QStringLiteral("Patient")}));
+        int code = -1;
+        bare.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F10")}, &code);
+        ASSERT_EQ(code, 0);
+        ASSERT_FALSE(host.waitFor(QStringLiteral("Road done: Ctrl+F10")).isEmpty()) << qPrintable(host.output());
+        EXPECT_EQ(pdfs().size(), c.printed) << qPrintable(host.output());
+        EXPECT_FALSE(host.lines().filter(QRegularExpression(QStringLiteral("Currentapp =  $"))).isEmpty())
+            << qPrintable(host.output());
+        EXPECT_FALSE(host.lines().filter(QStringLiteral(": no process found")).isEmpty()) << qPrintable(host.output());
+        EXPECT_TRUE(host.lines().filter(QStringLiteral("Error")).isEmpty()) << qPrintable(host.output());
+    }
+}
 
 } // namespace

@@ -144,6 +144,49 @@ TEST_F(X11DesktopTest, FindsTheProgramOfAWindowWithoutItsProcessNamed)
     }
 }
 
+// Without the X Resource extension, a window that names no process is
+// traced through its client leader's _NET_WM_PID; with neither, no process.
+TEST(X11DesktopOwner, TheClientLeaderNamesTheProcessWhenTheServerCannot)
+{
+    XvfbDisplay server;
+    ASSERT_TRUE(server.start(640, 480, {QStringLiteral("-extension"), QStringLiteral("X-Resource")}));
+    auto desktop = createX11Desktop(server.display().toLatin1());
+    ASSERT_TRUE(desktop);
+    int screen = 0;
+    xcb_connection_t* c = xcb_connect(server.display().toLatin1().constData(), &screen);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    const auto window = [&] {
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        return w;
+    };
+    const xcb_window_t leader = window();
+    const xcb_window_t led = window();
+    const xcb_window_t alone = window();
+    const uint32_t pid = uint32_t(QCoreApplication::applicationPid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, leader, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, led, atom("WM_CLIENT_LEADER"), XCB_ATOM_WINDOW, 32, 1, &leader);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // all of it done
+
+    const WindowOwner owner = desktop->windowOwner(led);
+    EXPECT_EQ(owner.process, ProcessId(pid));
+    EXPECT_EQ(owner.foundBy, QStringLiteral("client leader"));
+    EXPECT_EQ(desktop->windowOwner(leader).foundBy, QStringLiteral("_NET_WM_PID"));
+    const WindowOwner none = desktop->windowOwner(alone);
+    EXPECT_EQ(none.process, 0);
+    EXPECT_TRUE(none.foundBy.isEmpty());
+    EXPECT_EQ(desktop->processImagePath(none.process), QString());
+    xcb_disconnect(c);
+}
+
 TEST_F(X11DesktopTest, ActivationGivesTheWindowTheKeyboard)
 {
     FakeWindows windows;
