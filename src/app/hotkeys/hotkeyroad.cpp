@@ -51,8 +51,13 @@ void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shi
     running_ = true;
     // No box may wait for the user while the keys are away: the user may
     // never see it behind the clinical system, and every hot key would
-    // stay dead until someone clicked it. Messages wait for the keys.
-    errors_.HoldBoxes();
+    // stay dead until someone clicked it. Messages wait for the keys, and
+    // show (without waiting) when the road is over, however it ends.
+    struct HeldBoxes {
+        ErrorReporter& errors;
+        explicit HeldBoxes(ErrorReporter& e) : errors(e) { errors.HoldBoxes(); }
+        ~HeldBoxes() { errors.ReleaseBoxes(); }
+    } held(errors_);
     THotKeys& hotKeys = table_.HotKeys1();
     hotKeys.SetActive(false);
     try {
@@ -108,6 +113,4 @@ void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shi
     }
     hotKeys.SetActive(true);
     running_ = false;
-    // The keys are back: what the user must read now shows without waiting.
-    errors_.ReleaseBoxes();
 }
