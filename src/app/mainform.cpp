@@ -73,14 +73,18 @@ void DocumentSubWindow::closeEvent(QCloseEvent* event)
 
 TMainForm::~TMainForm()
 {
-    // The documents close before the services they use are gone.
+    // The documents close before the services they use are gone. An ending
+    // copy's list is the first copy's, read at its start: not written back.
+    if (endingWithoutClose_ && mru_)
+        mru_->SetRegistryPath(QString());
     delete mru_;
     mru_ = nullptr;
     for (QMdiSubWindow* w : mdi_->subWindowList())
         delete w;
     services_.session.Terminate();
+    // The exchange file is the running copy's, not a second copy's.
     const QString data = services_.progDir + QStringLiteral("Data.txt");
-    if (QFile::exists(data))
+    if (!endingWithoutClose_ && QFile::exists(data))
         QFile::remove(data);
 }
 
@@ -562,10 +566,20 @@ void TMainForm::closeEvent(QCloseEvent* event)
     emit closedGracefully();
 }
 
+void TMainForm::SetEndingWithoutClose(bool on)
+{
+    endingWithoutClose_ = on;
+    // Nothing of an ending copy's shows, its tray icon included.
+    if (on && tray_)
+        tray_->hide();
+}
+
 void TMainForm::FormActivate()
 {
     if (activating_)
         return; // the login dialog of this activation takes the focus and gives it back
+    if (endingWithoutClose_)
+        return; // an ending copy logs in to nothing
     activating_ = true;
     struct Reset {
         bool& flag;

@@ -155,9 +155,10 @@ public:
     // Another copy asked this one to come to the front.
     void ComeToFront();
 
-    // The program ends without close questions and without writing the
-    // open-documents list (a second copy).
-    void SetEndingWithoutClose(bool on) { endingWithoutClose_ = on; }
+    // A second copy that is ending: it binds no further than its splash,
+    // asks no questions at its close and writes neither the open-documents
+    // list nor anything of the first copy's.
+    void SetEndingWithoutClose(bool on);
 
     // ---- LabelWindowHost ------------------------------------------------------
     QString ProgDir() const override;

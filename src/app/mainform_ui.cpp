@@ -447,7 +447,9 @@ void TMainForm::FormCreate(const QStringList& arguments, Tlogindlg* loginDialog)
     EventLog(QStringLiteral("Program opened"));
     EventLog(QString());
     EventLog(QStringLiteral("Progdir = ") + services_.progDir);
-    WithLog([this] { services_.session.BindAtStartup(); });
+    // A copy that is ending binds no further than its splash did.
+    if (!endingWithoutClose_)
+        WithLog([this] { services_.session.BindAtStartup(); });
     if (loginDialog) {
         services_.session.setLoginDialog(loginDialog);
         WithLog([&] { services_.session.StartupLogin(arguments); });

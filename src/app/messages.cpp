@@ -49,7 +49,8 @@ void TFormontopfrm::showEvent(QShowEvent* event)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     raise();
-    activateWindow();
+    if (!testAttribute(Qt::WA_ShowWithoutActivating))
+        activateWindow();
 }
 
 void QtMessageUi::ShowErrorBox(const QString& caption, const QString& message)
@@ -75,6 +76,22 @@ void QtMessageUi::ShowTopMostMessage(const QString& message)
     // print-time window does.
     QTimer::singleShot(0, &window, [&window] { BringWindowToFront(&window); });
     window.exec();
+}
+
+void QtMessageUi::ShowTopMostNotice(const QString& message)
+{
+    // Shown over the program in front without taking its keyboard: the
+    // user goes on working there, hot keys included, and closes it when
+    // he has read it.
+    auto* window = new TFormontopfrm(nullptr);
+    window->setObjectName(QStringLiteral("Formontopnotice"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    window->setWindowModality(Qt::NonModal);
+    window->msg()->setText(message);
+    QObject::connect(window, &QDialog::finished, window, &QObject::deleteLater);
+    window->show();
 }
 
 bool QtMessageUi::ConfirmYesNo(const QString& message)

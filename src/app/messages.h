@@ -33,6 +33,7 @@ public:
     void ShowErrorBox(const QString& caption, const QString& message) override;
     void ShowMessage(const QString& message) override;
     void ShowTopMostMessage(const QString& message) override;
+    void ShowTopMostNotice(const QString& message) override;
 
     bool ConfirmYesNo(const QString& message) override;
     void ShowInformation(const QString& message) override;

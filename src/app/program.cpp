@@ -58,6 +58,8 @@ int RunStavora(StavoraApplication& app)
     // The information window of the print belongs to the desktop, not to
     // one of our windows: the program's own "Information" window.
     printUi.SetTopMostMessage([&messages](const QString& text) { messages.ShowTopMostMessage(text); });
+    // During a hot key's road its messages wait for the keys to be back.
+    printUi.SetMessageHold([&services](const QString& text) { return services.errors.HoldMessage(text); });
     services.setUi(&messages, &messages, &printUi);
     app.setErrorReporter(&services.errors);
     // The program lives in the tray: closing the last visible window (the
@@ -77,26 +79,40 @@ int RunStavora(StavoraApplication& app)
         services.errors.ShowStartupError(error);
     }
 
+    // Which copy this is, known before anything is written: a second copy
+    // must not move the running copy's logs up a generation.
+    const QString title = QStringLiteral("Stavora");
+    SingleInstance instance(title, qEnvironmentVariable("STAVORA_RUNTIME_DIR"));
+    const bool firstCopy = instance.Claim();
+
     // 2. The event-log viewer, first of the windows: its making moves the
     // older logs up a generation. The application's title.
-    TViewlog viewLog(services.log, services.errors, {{}, [&services]() -> Printer& { return services.printer; }});
-    QCoreApplication::setApplicationName(QStringLiteral("Stavora"));
-    services.errors.setApplicationTitle(QStringLiteral("Stavora"));
+    TViewlog viewLog(services.log, services.errors,
+                     {{}, [&services]() -> Printer& { return services.printer; }, !firstCopy});
+    QCoreApplication::setApplicationName(title);
+    services.errors.setApplicationTitle(title);
 
     // 3. The main window; the single-instance guard runs as it loads.
     bool terminating = false;
-    SingleInstance instance(QCoreApplication::applicationName(), qEnvironmentVariable("STAVORA_RUNTIME_DIR"));
-    if (!instance.Claim()) {
+    if (!firstCopy) {
+        // A copy that is ending goes through the rest of its start without
+        // asking anything, logging in or writing anything: the first copy
+        // owns the login, the settings, the hot keys and the documents.
+        // Its one window is this message.
+        if (splash)
+            splash->close();
         messages.ShowMessage(QStringLiteral("Stavora is already running"));
         instance.AskFirstToFront();
         terminating = true;
+        services.errors.setUi(nullptr);
     }
     auto main = std::make_unique<TMainForm>(services);
+    main->SetEndingWithoutClose(terminating);
     LabelDesigner::Install(*main, services);
     runIdle();
     // The program folder is the installation: one that cannot be written is
     // said once, plainly, at start.
-    const QString folderProblem = ProgramFolderProblem(progDir);
+    const QString folderProblem = terminating ? QString() : ProgramFolderProblem(progDir);
     const bool writable = folderProblem.isEmpty();
     if (!writable) {
         messages.ShowErrorBox(services.errors.applicationTitle(), folderProblem);
@@ -113,7 +129,7 @@ int RunStavora(StavoraApplication& app)
     Tlogindlg loginDialog(services.session, progDir + QStringLiteral("Stavora.ini"), loginWidget, &services.errors,
                           &messages);
     try {
-        main->FormCreate(arguments, &loginDialog);
+        main->FormCreate(arguments, terminating ? nullptr : &loginDialog);
     } catch (const std::exception& error) {
         services.errors.HandleApplicationException(error);
     }
@@ -129,7 +145,8 @@ int RunStavora(StavoraApplication& app)
     QObject::connect(main->Action(QStringLiteral("LoginDetails")), &QAction::triggered, main.get(),
                      [&] { loginDialog.LoginDetails(); });
     try {
-        services.settings.LoadSettings();
+        if (!terminating)
+            services.settings.LoadSettings();
     } catch (const EIniFileException& error) {
         // The folder has been reported already; the same cause needs no second box.
         if (writable)
@@ -143,8 +160,11 @@ int RunStavora(StavoraApplication& app)
                      [optionsForm] { optionsForm->exec(); });
     QObject::connect(main->Action(QStringLiteral("ViewEventLog")), &QAction::triggered, &viewLog,
                      [&viewLog] { viewLog.exec(); });
-    // The hot-key window reads the table and registers every key.
-    auto hotkeys = std::make_unique<ProgramHotkeys>(*main);
+    // The hot-key window reads the table and registers every key (the
+    // first copy's, while one runs).
+    std::unique_ptr<ProgramHotkeys> hotkeys;
+    if (!terminating)
+        hotkeys = std::make_unique<ProgramHotkeys>(*main);
     TFormontopfrm onTop;
 
     // The hidden web-update window; its start check waits for the loop.
@@ -190,12 +210,13 @@ int RunStavora(StavoraApplication& app)
     // 5. The command line's document or the last run's; minimised to the
     // tray when so set; the message loop.
     try {
-        main->OpenFromCommandLine(arguments);
+        // Reopening would tidy the first copy's list of open documents.
+        if (!terminating)
+            main->OpenFromCommandLine(arguments);
     } catch (const std::exception& error) {
         services.errors.HandleApplicationException(error);
     }
     if (terminating) {
-        main->SetEndingWithoutClose(true);
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     } else if (services.settings.startminimised) {
         main->MinimizeToTray();

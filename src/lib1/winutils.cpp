@@ -2,7 +2,8 @@
 
 #include "lib1/utils.h"
 
-#include <QFileInfo>
+
+#include <algorithm>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -38,10 +39,34 @@ QString ProcessImagePathOfWindow(WindowId window)
     return desktop.processImagePath(desktop.windowProcessId(window));
 }
 
+ForegroundProgram FindForegroundProgram()
+{
+    Desktop& desktop = Desktop::instance();
+    ForegroundProgram found;
+    found.window = desktop.foregroundWindow();
+    if (!found.window)
+        return found;
+    found.owner = desktop.windowOwner(found.window);
+    found.path = desktop.processImagePath(found.owner.process);
+    // A Windows program under Wine has a Windows path: either separator ends the folder.
+    const QString path = LongPathFromShort(found.path);
+    found.name = path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+    return found;
+}
+
+QString ForegroundProgram::Description() const
+{
+    if (!window)
+        return QStringLiteral("No window in front");
+    const QString head = QStringLiteral("Window in front 0x%1").arg(window, 0, 16);
+    if (!owner.process)
+        return head + QStringLiteral(": no process found");
+    return head + QStringLiteral(": process %1 by %2, program %3").arg(owner.process).arg(owner.foundBy, path);
+}
+
 QString ForegroundAppName()
 {
-    const QString path = ProcessImagePathOfWindow(Desktop::instance().foregroundWindow());
-    return QFileInfo(LongPathFromShort(path)).fileName();
+    return FindForegroundProgram().name;
 }
 
 QString WindowsUserName()

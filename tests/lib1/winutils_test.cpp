@@ -61,35 +61,55 @@ TEST_F(DesktopRoutines, ForegroundAppNameIsTheProgramFileWithoutFolder)
 
     const WindowId plain = desktop.addWindow(QStringLiteral("a"), {}, 100);
     const WindowId linked = desktop.addWindow(QStringLiteral("b"), {}, 200);
-    const WindowId missing = desktop.addWindow(QStringLiteral("c"), {}, 300);
-    const WindowId denied = desktop.addWindow(QStringLiteral("d"), {}, 400);
-    const WindowId orphan = desktop.addWindow(QStringLiteral("e"), {}, 0);
+    const WindowId wine = desktop.addWindow(QStringLiteral("w"), {}, 300);
     desktop.addProcess(100, QStringLiteral("/opt/tpp/SystmOne.exe"));
     desktop.addProcess(200, link);
+    // A Windows program under Wine is known by its Windows path.
+    desktop.addProcess(300, QStringLiteral("C:\\Program Files\\TPP\\SystmOne.exe"));
+
+    const struct {
+        WindowId window;
+        const char* name;
+    } cases[] = {{plain, "SystmOne.exe"}, {linked, "SystmOne.exe"} /* the long form of the path */, {wine, "SystmOne.exe"}};
+    for (const auto& c : cases) {
+        desktop.setForegroundWindow(c.window);
+        EXPECT_EQ(ForegroundAppName(), QLatin1String(c.name)) << c.window;
+    }
+    EXPECT_EQ(ProcessImagePathOfWindow(plain), QStringLiteral("/opt/tpp/SystmOne.exe"));
+    desktop.setForegroundWindow(wine);
+    EXPECT_EQ(FindForegroundProgram().Description(),
+              QStringLiteral("Window in front 0x%1: process 300 by _NET_WM_PID, program C:\\Program Files\\TPP\\SystmOne.exe")
+                  .arg(wine, 0, 16));
+}
+
+TEST_F(DesktopRoutines, NoProcessToNameGivesAnEmptyNameAndOnlyARefusalIsAnError)
+{
+    const WindowId ended = desktop.addWindow(QStringLiteral("c"), {}, 300); // its process has gone
+    const WindowId orphan = desktop.addWindow(QStringLiteral("e"), {}, 0);  // no process named at all
+    const WindowId denied = desktop.addWindow(QStringLiteral("d"), {}, 400);
     desktop.addProcess(400, QStringLiteral("/usr/bin/secret"));
     desktop.denyProcess(400);
 
-    desktop.setForegroundWindow(plain);
-    EXPECT_EQ(ForegroundAppName(), QStringLiteral("SystmOne.exe"));
-    EXPECT_EQ(ProcessImagePathOfWindow(plain), QStringLiteral("/opt/tpp/SystmOne.exe"));
-    desktop.setForegroundWindow(linked);
-    EXPECT_EQ(ForegroundAppName(), QStringLiteral("SystmOne.exe")); // the long form of the path
-
-    for (WindowId w : {missing, denied, orphan}) {
+    for (WindowId w : {ended, orphan}) {
         desktop.setForegroundWindow(w);
-        try {
-            ForegroundAppName();
-            ADD_FAILURE() << "no error for window " << w;
-        } catch (const EOSError& e) {
-            EXPECT_EQ(e.className(), QStringLiteral("EOSError"));
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("System Error.  Code: ")));
-            if (w == denied) {
-                EXPECT_EQ(e.ErrorCode(), 5);
-            }
-        }
+        EXPECT_EQ(ForegroundAppName(), QString()) << w;
     }
+    EXPECT_EQ(FindForegroundProgram().Description(), QStringLiteral("Window in front 0x%1: no process found").arg(orphan, 0, 16));
+
+    desktop.setForegroundWindow(denied);
+    try {
+        ForegroundAppName();
+        ADD_FAILURE() << "no error for a process that cannot be looked into";
+    } catch (const EOSError& e) {
+        EXPECT_EQ(e.ErrorCode(), 5);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("System Error.  Code: 5.")));
+    }
+
+    desktop.removeWindow(denied);
     desktop.removeWindow(orphan);
-    EXPECT_THROW(ForegroundAppName(), EOSError); // nothing in front
+    desktop.removeWindow(ended);
+    EXPECT_EQ(ForegroundAppName(), QString()); // nothing in front
+    EXPECT_EQ(FindForegroundProgram().Description(), QStringLiteral("No window in front"));
 }
 
 TEST_F(DesktopRoutines, FlushDropsPendingKeyboardMessages)

@@ -10,7 +10,7 @@ XvfbDisplay::~XvfbDisplay()
     stop();
 }
 
-bool XvfbDisplay::start(int width, int height)
+bool XvfbDisplay::start(int width, int height, const QStringList& options)
 {
     if (isRunning())
         return true;
@@ -20,11 +20,12 @@ bool XvfbDisplay::start(int width, int height)
     // -displayfd 1: the server writes the display number it chose on stdout
     // once it is ready for clients.
     server_.setProgram(xvfb);
-    server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+    server_.setArguments(QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
                           QStringLiteral("-screen"), QStringLiteral("0"),
                           QStringLiteral("%1x%2x24").arg(width).arg(height),
                           QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                          QStringLiteral("-noreset")});
+                          QStringLiteral("-noreset")}
+                         + options);
     server_.setProcessChannelMode(QProcess::SeparateChannels);
     server_.start();
     if (!server_.waitForStarted(10000))

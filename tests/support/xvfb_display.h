@@ -13,8 +13,9 @@ public:
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
-    // Starts the server and waits (bounded) until it takes connections.
-    bool start(int width = 1280, int height = 1024);
+    // Starts the server and waits (bounded) until it takes connections;
+    // options go to the server as well ("-extension X-Resource" turns one off).
+    bool start(int width = 1280, int height = 1024, const QStringList& options = {});
     void stop();
 
     bool isRunning() const { return server_.state() == QProcess::Running && !display_.isEmpty(); }

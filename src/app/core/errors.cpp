@@ -3,6 +3,8 @@
 #include "app/core/eventlog.h"
 #include "platform/exception.h"
 
+#include <utility>
+
 const QString ErrorReporter::DefaultTitle = QStringLiteral("Stavora");
 
 QString ExceptionClassName(const std::exception& error)
@@ -26,8 +28,36 @@ ErrorReporter::ErrorReporter(EventLog* log, MessageUi* ui, QString applicationTi
 
 void ErrorReporter::showBox(const QString& message)
 {
+    if (HoldMessage(message))
+        return;
     if (ui_)
         ui_->ShowErrorBox(title_, message);
+}
+
+bool ErrorReporter::HoldMessage(const QString& message)
+{
+    if (!Holding())
+        return false;
+    // One notice per message: a road that fails the same way twice says it once.
+    if (!held_.contains(message))
+        held_.append(message);
+    return true;
+}
+
+void ErrorReporter::ReleaseBoxes()
+{
+    if (holds_ == 0 || --holds_ > 0)
+        return;
+    const QStringList messages = std::exchange(held_, {});
+    if (!ui_)
+        return;
+    for (const QString& message : messages) {
+        try {
+            ui_->ShowTopMostNotice(message);
+        } catch (...) {
+            // The log has the error; a window that cannot be shown changes nothing.
+        }
+    }
 }
 
 void ErrorReporter::HandleApplicationException(const std::exception& error)

@@ -9,6 +9,7 @@
 // headless and tests can script the user.
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 
@@ -27,6 +28,10 @@ public:
     // for this one message and freed afterwards, so that it shows above the
     // clinical system while a hot key prints.
     virtual void ShowTopMostMessage(const QString& message) = 0;
+    // The same window without waiting: it stays above every program until
+    // the user closes it, while the caller goes on and the program in front
+    // keeps the keyboard. Where there is no such window, the message as above.
+    virtual void ShowTopMostNotice(const QString& message) { ShowTopMostMessage(message); }
 };
 
 // The class name a log line shows for an error: our own exceptions carry it;
@@ -67,10 +72,23 @@ public:
     // Before the main window exists errors get the box only.
     void ShowStartupError(const std::exception& error);
 
+    // While held (a hot key's road runs, its keys released) no box waits
+    // for the user: log lines are written at once and the messages kept.
+    // The last release shows each kept message as a top-most notice, which
+    // waits for nobody. Holds nest.
+    void HoldBoxes() { ++holds_; }
+    void ReleaseBoxes();
+    bool Holding() const { return holds_ > 0; }
+    // Keeps a message of another window for the release; false (nothing
+    // kept) when boxes are not held.
+    bool HoldMessage(const QString& message);
+
 private:
     void showBox(const QString& message);
 
     EventLog* log_;
     MessageUi* ui_;
     QString title_;
+    int holds_ = 0;
+    QStringList held_;
 };

@@ -25,6 +25,7 @@
 #include <optional>
 
 class SettingsUi;
+struct ForegroundProgram;
 
 // Reading a list entry that is not there.
 STAVORA_DECLARE_EXCEPTION(EStringListError, Exception)
@@ -212,6 +213,7 @@ private:
     void loadShared();
     void writeSharedValues();
     void markSharedChanged();
+    void logForegroundProgram(const ForegroundProgram& front);
 
     QString progDir_;
     EventLog& eventLog_;

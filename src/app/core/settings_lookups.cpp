@@ -3,6 +3,7 @@
 #include "app/core/settings.h"
 #include "platform/desktop/desktop.h"
 
+#include "app/core/errors.h"
 #include "app/core/settingsui.h"
 #include "lib1/winutils.h"
 #include "platform/desktop/desktop.h"
@@ -86,14 +87,27 @@ bool Settings::ReasonAllowed(const QString& reason)
 bool Settings::HotkeyScopeAllows()
 {
     eventLog_.Write(QStringLiteral("Checking hotkey scope"));
-    // With no window in front (a desktop without a window manager, or one
-    // that has just closed its window) there is no program to name: the
-    // empty name, which a limited scope never holds and an open one ignores.
-    const QString currentApp = Desktop::instance().foregroundWindow() ? ForegroundAppName() : QString();
-    eventLog_.Write(QStringLiteral("Currentapp =  ") + currentApp);
-    if (!LimitHotkeyscope)
+    // An open scope lets the key act whatever is in front: the program's
+    // name is only for the log then, and failing to find it stops nothing.
+    if (!LimitHotkeyscope) {
+        try {
+            logForegroundProgram(FindForegroundProgram());
+        } catch (const std::exception& error) {
+            eventLog_.Write(QStringLiteral("Currentapp not found: ") + ExceptionMessage(error).simplified());
+        }
         return true;
-    return containsText(listText(Hotkeyscopeitems), currentApp);
+    }
+    // No window or no process in front gives the empty name, which a
+    // limited scope never holds.
+    const ForegroundProgram front = FindForegroundProgram();
+    logForegroundProgram(front);
+    return containsText(listText(Hotkeyscopeitems), front.name);
+}
+
+void Settings::logForegroundProgram(const ForegroundProgram& front)
+{
+    eventLog_.Write(QStringLiteral("Currentapp =  ") + front.name);
+    eventLog_.Write(front.Description());
 }
 
 QString Settings::FixedVariable(const QString& name) const

@@ -65,7 +65,8 @@ TViewlog::TViewlog(EventLog& log, ErrorReporter& errors, Hooks hooks, QWidget* p
     connect(btnSendLog, &QPushButton::clicked, this, &TViewlog::SendLog);
     connect(btnClearLog, &QPushButton::clicked, this, &TViewlog::ClearLog);
 
-    log_.Rotate();
+    if (!hooks_.keepGenerations)
+        log_.Rotate();
     cbAutolog->setChecked(log_.ReadAutolog());
 }
 

@@ -27,9 +27,12 @@ public:
         std::function<bool(const QString&)> confirm;
         // The printer the log is printed on.
         std::function<Printer&()> printer;
+        // Leave the generations as they are: another copy of the program
+        // is running and writing the current log.
+        bool keepGenerations = false;
     };
 
-    // Rotates the log's generations and reads "Auto Logging". errors shows
+    // Rotates the log's generations (unless kept) and reads "Auto Logging". errors shows
     // and logs what goes wrong in Print, Send Log and Clear Log.
     TViewlog(EventLog& log, ErrorReporter& errors, Hooks hooks, QWidget* parent = nullptr);
 

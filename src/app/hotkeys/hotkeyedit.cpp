@@ -105,14 +105,35 @@ void THotKeyEdit::SetHotKey(TShortCut value)
 {
     const bool differs = value != hotKey_;
     hotKey_ = value;
+    if (differs)
+        checkRefusal();
     showValue();
     if (differs)
         emit changed();
 }
 
+void THotKeyEdit::SetRefusalCheck(RefusalCheck check)
+{
+    refusalCheck_ = std::move(check);
+    checkRefusal();
+    showValue();
+}
+
+void THotKeyEdit::checkRefusal()
+{
+    refusal_.clear();
+    if (hotKey_ && refusalCheck_)
+        refusal_ = refusalCheck_(hotKey_);
+}
+
 void THotKeyEdit::showValue()
 {
-    setText(hotKey_ ? ShortCutToText(hotKey_) : QStringLiteral("None"));
+    if (!hotKey_) {
+        setText(QStringLiteral("None"));
+        return;
+    }
+    const QString text = ShortCutToText(hotKey_);
+    setText(refusal_.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, refusal_));
 }
 
 bool THotKeyEdit::event(QEvent* e)
@@ -181,8 +202,23 @@ void THotKeyEdit::keyReleaseEvent(QKeyEvent* e)
     e->accept();
 }
 
+void THotKeyEdit::focusInEvent(QFocusEvent* e)
+{
+    // Without the keyboard to ourselves, a combination another program has
+    // grabbed goes to that program, and the box would show only "Ctrl+".
+    grabKeyboard();
+    QLineEdit::focusInEvent(e);
+}
+
 void THotKeyEdit::focusOutEvent(QFocusEvent* e)
 {
+    releaseKeyboard();
     showValue();
     QLineEdit::focusOutEvent(e);
+}
+
+void THotKeyEdit::hideEvent(QHideEvent* e)
+{
+    releaseKeyboard();
+    QLineEdit::hideEvent(e);
 }

@@ -3,10 +3,15 @@
 // ("Ctrl+F10"), or "None". While only modifiers are held it shows them
 // ("Ctrl+"); Backspace or Delete alone clear it; Tab, Enter and Esc alone
 // stay the dialog's. The key is kept in the program's virtual-key numbering.
+// While it has the focus it holds the keyboard, so that a combination
+// another program has taken still reaches it; it then says the system
+// refuses it ("Ctrl+F10 (held by another program)").
 
 #include "platform/keys.h"
 
 #include <QLineEdit>
+
+#include <functional>
 
 class QKeyEvent;
 
@@ -25,6 +30,12 @@ public:
     // Shows the value; emits changed when it differs.
     void SetHotKey(TShortCut value);
 
+    // Why the system would refuse a combination; empty when it would take it.
+    using RefusalCheck = std::function<QString(TShortCut)>;
+    void SetRefusalCheck(RefusalCheck check);
+    // Why the system refuses the value shown; empty when it takes it.
+    QString Refusal() const { return refusal_; }
+
 signals:
     void changed();
 
@@ -32,10 +43,15 @@ protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void showValue();
+    void checkRefusal();
 
     TShortCut hotKey_ = 0;
+    RefusalCheck refusalCheck_;
+    QString refusal_;
 };

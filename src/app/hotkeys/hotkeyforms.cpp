@@ -2,6 +2,7 @@
 
 #include "app/core/errors.h"
 #include "app/hotkeys/hotkeyedit.h"
+#include "platform/desktop/hotkey_service.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -288,6 +289,7 @@ void Thotkeyfrm::keyPressEvent(QKeyEvent* e)
 bool Thotkeyfrm::ExecuteEditHotKey(TShortCut& key, QString& file)
 {
     Tedithotkeyfrm dialog([this](const QString& text) { return table_->KeyInUse(text); }, this);
+    dialog.HotKey1->SetRefusalCheck([this](TShortCut value) { return RefusalOf(value); });
     dialog.HotKey1->SetHotKey(key);
     dialog.filename->setText(file);
     if (dialog.exec() != QDialog::Accepted)
@@ -300,11 +302,28 @@ bool Thotkeyfrm::ExecuteEditHotKey(TShortCut& key, QString& file)
 bool Thotkeyfrm::ExecuteEditKey(TShortCut& key)
 {
     Tedithotkeyfrm1 dialog([this](const QString& text) { return table_->KeyInUse(text); }, this);
+    dialog.HotKey1->SetRefusalCheck([this](TShortCut value) { return RefusalOf(value); });
     dialog.HotKey1->SetHotKey(key);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     key = dialog.HotKey1->HotKey();
     return true;
+}
+
+QString Thotkeyfrm::RefusalOf(TShortCut value)
+{
+    // The dialogs run with our own keys released: a refusal now is the
+    // system's or another program's. The trial registration goes at once.
+    constexpr int TrialId = -1;
+    quint16 key = 0;
+    ShiftState shift;
+    ShortCutToKey(value, key, shift);
+    HotKeyService& service = HotKeys1().Service();
+    if (service.RegisterHotKey(TrialId, TCustomHotKeys::ShiftToMod(shift), key)) {
+        service.UnregisterHotKey(TrialId);
+        return {};
+    }
+    return service.lastError();
 }
 
 void Thotkeyfrm::ShowWarning(const QString& message)

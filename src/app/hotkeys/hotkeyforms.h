@@ -112,6 +112,8 @@ private:
     void ShowWarning(const QString& message) override;
     bool ConfirmWarning(const QString& message) override;
 
+    // Why the system refuses a combination now; empty when it takes it.
+    QString RefusalOf(TShortCut value);
     // Runs a button's operation; errors go to the error report.
     void guarded(const std::function<void()>& operation);
     bool FormKeyDown(QKeyEvent* e);

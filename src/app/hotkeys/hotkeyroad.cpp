@@ -8,6 +8,7 @@
 #include "label/jobs/documenthost.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/hotkey_service.h"
+#include "platform/exception.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -48,6 +49,15 @@ void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shi
     if (running_)
         return;
     running_ = true;
+    // No box may wait for the user while the keys are away: the user may
+    // never see it behind the clinical system, and every hot key would
+    // stay dead until someone clicked it. Messages wait for the keys, and
+    // show (without waiting) when the road is over, however it ends.
+    struct HeldBoxes {
+        ErrorReporter& errors;
+        explicit HeldBoxes(ErrorReporter& e) : errors(e) { errors.HoldBoxes(); }
+        ~HeldBoxes() { errors.ReleaseBoxes(); }
+    } held(errors_);
     THotKeys& hotKeys = table_.HotKeys1();
     hotKeys.SetActive(false);
     try {
@@ -68,7 +78,7 @@ void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shi
                 window = documents_.GetLabel(file, false);
                 if (!window) {
                     log_.Write(QStringLiteral("Hotkey file not found ") + file);
-                    errors_.RaiseAndReport(QStringLiteral("The file %1 for hotkey %2 was not found").arg(file, text));
+                    throw Exception(QStringLiteral("The file %1 for hotkey %2 was not found").arg(file, text));
                 }
             }
             pause_(PauseMs);
@@ -82,10 +92,7 @@ void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shi
     } catch (const std::exception& error) {
         logLine(QStringLiteral("Error in hotkey"));
         // The user pressed a key and gets no label: say why.
-        try {
-            errors_.ReportException(error);
-        } catch (const std::exception&) {
-        }
+        errors_.ReportException(error);
     } catch (...) {
         logLine(QStringLiteral("Error in hotkey"));
     }
@@ -101,10 +108,7 @@ void HotkeyRoad::HotKeys1HotKey(QObject* /*sender*/, quint16 key, ShiftState shi
             shell_.CloseAllLabels();
         } catch (const std::exception& error) {
             logLine(QStringLiteral("Error in hotkey"));
-            try {
-                errors_.ReportException(error);
-            } catch (const std::exception&) {
-            }
+            errors_.ReportException(error);
         }
     }
     hotKeys.SetActive(true);

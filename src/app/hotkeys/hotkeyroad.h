@@ -6,6 +6,9 @@
 // keeps the event loop running the window prints or previews, subject to
 // the hot-key scope. With `closelabels` the label and appointment-job
 // windows are closed afterwards; the keys are always registered again.
+// Errors on the road are logged ("Error in hotkey"); no message box waits
+// for the user while the keys are away: what the user must read shows, once
+// they are back, in a top-most window that waits for nobody.
 
 #include "platform/keys.h"
 

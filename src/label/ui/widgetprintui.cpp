@@ -41,6 +41,8 @@ void WidgetPrintUi::ExecutePreview(TPreviewfrm& model)
 
 void WidgetPrintUi::ShowWarning(const QString& message)
 {
+    if (hold_ && hold_(message))
+        return;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), message, QMessageBox::Ok);
     MakePrintTimeWindow(&box);
     run(box);
@@ -55,6 +57,8 @@ bool WidgetPrintUi::AskErrorYesNo(const QString& message)
 
 void WidgetPrintUi::ShowTopMostMessage(const QString& message)
 {
+    if (hold_ && hold_(message))
+        return;
     if (topMostMessage_) {
         topMostMessage_(message);
         return;

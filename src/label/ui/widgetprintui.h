@@ -24,6 +24,10 @@ public:
     // The program's own "Information" window, when it has one; without it a
     // top-most message box stands in.
     void SetTopMostMessage(std::function<void(const QString&)> show) { topMostMessage_ = std::move(show); }
+    // Asked with each message before its window is shown: true when the
+    // message was taken to be shown later, without waiting (a hot key's
+    // road runs and nothing may hold it).
+    void SetMessageHold(std::function<bool(const QString&)> hold) { hold_ = std::move(hold); }
 
     void ExecuteLabelCount(TLabelcountform& dialog) override;
     bool ExecuteMultiApp(TMultiappfrm& dialog) override;
@@ -44,4 +48,5 @@ private:
     QPointer<QWidget> mainWindow_;
     std::function<void(QWidget*)> shownHook_;
     std::function<void(const QString&)> topMostMessage_;
+    std::function<bool(const QString&)> hold_;
 };

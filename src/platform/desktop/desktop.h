@@ -33,6 +33,14 @@ using WindowId = quint64;
 // A process identifier; 0 means none.
 using ProcessId = qint64;
 
+// The process behind a window and how it was found, for the support log.
+struct WindowOwner {
+    ProcessId process = 0;
+    // The source that named it ("_NET_WM_PID", "X-Resource", "client
+    // leader"); empty when none did.
+    QString foundBy;
+};
+
 // Flags of one key event, numbered as the system's keyboard event takes them.
 constexpr quint32 KEYEVENTF_EXTENDEDKEY = 0x1;
 constexpr quint32 KEYEVENTF_KEYUP = 0x2;
@@ -64,9 +72,12 @@ public:
 
     // --- Processes ---------------------------------------------------------
     // The process that owns a window; 0 when the window is gone or unknown.
-    virtual ProcessId windowProcessId(WindowId window) = 0;
-    // The full path of a process's program file; raises EOSError when the
-    // process cannot be queried.
+    virtual WindowOwner windowOwner(WindowId window) = 0;
+    ProcessId windowProcessId(WindowId window) { return windowOwner(window).process; }
+    // The full path of a process's program file; for a Windows program run
+    // by Wine, its Windows path (C:\Program Files\TPP\SystmOne.exe).
+    // Empty when there is no such process; raises EOSError when the process
+    // exists but cannot be queried.
     virtual QString processImagePath(ProcessId process) = 0;
 
     // --- Keyboard ----------------------------------------------------------

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <xcb/res.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
@@ -247,15 +249,90 @@ void X11Desktop::sendHotKeyCommand(WindowId)
     // manager takes as a request to show it) is all there is.
 }
 
-ProcessId X11Desktop::windowProcessId(WindowId window)
+WindowOwner X11Desktop::windowOwner(WindowId window)
 {
-    return windowProperty(xcb_window_t(window), atom("_NET_WM_PID")).value_or(0);
+    const auto w = xcb_window_t(window);
+    if (!w)
+        return {};
+    const xcb_atom_t pid = atom("_NET_WM_PID");
+    if (const auto own = windowProperty(w, pid); own && *own)
+        return {ProcessId(*own), QStringLiteral("_NET_WM_PID")};
+    // Xt, Motif and many older or remote programs never set _NET_WM_PID:
+    // the server knows which local client made the window.
+    if (const ProcessId client = resourceClientPid(w))
+        return {client, QStringLiteral("X-Resource")};
+    // A toolkit may set the process only on its group's leader window.
+    if (const auto leader = windowProperty(w, atom("WM_CLIENT_LEADER")); leader && *leader && *leader != w)
+        if (const auto led = windowProperty(*leader, pid); led && *led)
+            return {ProcessId(*led), QStringLiteral("client leader")};
+    return {};
 }
+
+ProcessId X11Desktop::resourceClientPid(xcb_window_t window)
+{
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_res_id);
+    if (!ext || !ext->present)
+        return 0;
+    if (!resVersionChecked_) {
+        resVersionChecked_ = true;
+        Reply<xcb_res_query_version_reply_t> v(
+            xcb_res_query_version_reply(c_, xcb_res_query_version(c_, 1, 2), nullptr));
+        // Client IDs came with version 1.2.
+        resClientIds_ = v && (v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2));
+    }
+    if (!resClientIds_)
+        return 0;
+    xcb_res_client_id_spec_t spec;
+    spec.client = window;
+    spec.mask = XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID;
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_res_query_client_ids_reply_t> r(
+        xcb_res_query_client_ids_reply(c_, xcb_res_query_client_ids(c_, 1, &spec), &error));
+    std::free(error);
+    if (!r)
+        return 0;
+    // Only a client on this machine has a process ID to give.
+    for (auto it = xcb_res_query_client_ids_ids_iterator(r.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4)
+            return ProcessId(*xcb_res_client_id_value_value(it.data));
+    }
+    return 0;
+}
+
+namespace {
+
+// Wine runs a Windows program in a process whose program file is its own
+// loader; the Windows program's path is in the command line it leaves.
+bool isWineLoader(const QString& path)
+{
+    static const QRegularExpression loader(QStringLiteral("^wine(64)?(-preloader)?$"));
+    return loader.match(QFileInfo(path).fileName()).hasMatch();
+}
+
+// The first of the process's first two arguments that names a Windows
+// program: Wine puts the program's path in argv[0]; before it has done so
+// (or started as "wine program.exe") the path follows the loader.
+QString wineProgramPath(ProcessId process)
+{
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(process));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> args = cmdline.read(64 * 1024).split('\0');
+    for (int i = 0; i < std::min<qsizetype>(2, args.size()); ++i) {
+        const QString arg = QFile::decodeName(args[i]);
+        if (arg.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            return arg;
+    }
+    return {};
+}
+
+} // namespace
 
 QString X11Desktop::processImagePath(ProcessId process)
 {
+    // No such process (it has ended, or the window named none): no name.
     if (process <= 0 || !QFileInfo::exists(QStringLiteral("/proc/%1").arg(process)))
-        throw EOSError(87, QStringLiteral("The parameter is incorrect"));
+        return {};
     const QByteArray exe = QStringLiteral("/proc/%1/exe").arg(process).toLocal8Bit();
     QByteArray target(4096, '\0');
     const ssize_t n = ::readlink(exe.constData(), target.data(), size_t(target.size() - 1));
@@ -264,15 +341,26 @@ QString X11Desktop::processImagePath(ProcessId process)
         const QString deleted = QStringLiteral(" (deleted)");
         if (path.endsWith(deleted))
             path.chop(deleted.size());
+        if (isWineLoader(path)) {
+            const QString program = wineProgramPath(process);
+            if (!program.isEmpty())
+                return program;
+        }
         return path;
     }
-    // Another user's process: its program file is hidden from us, its name is not.
+    // Another user's process: its program file is hidden from us, its
+    // command line and name are not.
+    const QString program = wineProgramPath(process);
+    if (!program.isEmpty())
+        return program;
     QFile comm(QStringLiteral("/proc/%1/comm").arg(process));
     if (comm.open(QIODevice::ReadOnly)) {
         const QByteArray name = comm.readAll().trimmed();
         if (!name.isEmpty())
             return QFile::decodeName(name);
     }
+    if (!QFileInfo::exists(QStringLiteral("/proc/%1").arg(process)))
+        return {}; // it ended while we looked
     throw EOSError(5, QStringLiteral("Access is denied"));
 }
 

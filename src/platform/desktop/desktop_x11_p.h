@@ -27,7 +27,7 @@ public:
     WindowId foregroundWindow() override;
     bool setForegroundWindow(WindowId window) override;
     void sendHotKeyCommand(WindowId window) override;
-    ProcessId windowProcessId(WindowId window) override;
+    WindowOwner windowOwner(WindowId window) override;
     QString processImagePath(ProcessId process) override;
     void flushKeyboardMessages() override;
     void keyboardEvent(quint8 virtualKey, quint8 scanCode, quint32 flags) override;
@@ -47,6 +47,9 @@ private:
     bool windowManagerRuns();
     // Waits until the server has handled everything sent so far.
     void sync();
+    // The process of the local client that made the window, through the
+    // X Resource extension (1.2); 0 when the server cannot tell.
+    ProcessId resourceClientPid(xcb_window_t window);
 
     // --- keyboard half (desktop_x11_keys.cpp)
     void refreshKeyboardMapping();
@@ -68,4 +71,6 @@ private:
     xcb_key_symbols_t* keySymbols_ = nullptr;
     QSet<xcb_keycode_t> pressed_; // keys this backend holds down
     std::optional<bool> numLock_;
+    bool resVersionChecked_ = false;
+    bool resClientIds_ = false;
 };

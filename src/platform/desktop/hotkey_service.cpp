@@ -41,7 +41,7 @@ bool MemoryHotKeyService::RegisterHotKey(int id, unsigned modifiers, quint16 key
         return false;
     }
     if (heldElsewhere_.contains(wanted) || isRegistered(wanted.modifiers, key)) {
-        setLastError(QStringLiteral("another program holds it"));
+        setLastError(QStringLiteral("held by another program"));
         return false;
     }
     registered_.insert(id, wanted);

@@ -251,7 +251,7 @@ bool X11HotKeyService::RegisterHotKey(int id, unsigned modifiers, quint16 key)
         // All or nothing: drop the variants we did get.
         ungrab(grab);
         xcb_flush(c_);
-        setLastError(held ? QStringLiteral("another program holds it")
+        setLastError(held ? QStringLiteral("held by another program")
                           : QStringLiteral("the display refused the grab"));
         return false;
     }

@@ -90,22 +90,19 @@ void MemoryDesktop::sendHotKeyCommand(WindowId window)
     hotKeyCommands_.append(window);
 }
 
-ProcessId MemoryDesktop::windowProcessId(WindowId window)
+WindowOwner MemoryDesktop::windowOwner(WindowId window)
 {
     const Window* w = find(window);
-    return w ? w->process : 0;
+    if (!w || !w->process)
+        return {};
+    return {w->process, QStringLiteral("_NET_WM_PID")};
 }
 
 QString MemoryDesktop::processImagePath(ProcessId process)
 {
-    if (process == 0)
-        throw EOSError(87, QStringLiteral("The parameter is incorrect"));
     if (denied_.contains(process))
         throw EOSError(5, QStringLiteral("Access is denied"));
-    auto it = processes_.constFind(process);
-    if (it == processes_.cend())
-        throw EOSError(87, QStringLiteral("The parameter is incorrect"));
-    return *it;
+    return processes_.value(process);
 }
 
 void MemoryDesktop::flushKeyboardMessages()

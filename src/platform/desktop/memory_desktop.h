@@ -53,7 +53,7 @@ public:
     WindowId foregroundWindow() override { return foreground_; }
     bool setForegroundWindow(WindowId window) override;
     void sendHotKeyCommand(WindowId window) override;
-    ProcessId windowProcessId(WindowId window) override;
+    WindowOwner windowOwner(WindowId window) override;
     QString processImagePath(ProcessId process) override;
     void flushKeyboardMessages() override;
     void keyboardEvent(quint8 virtualKey, quint8 scanCode, quint32 flags) override;

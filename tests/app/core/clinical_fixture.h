@@ -28,6 +28,7 @@ public:
     }
     void ShowMessage(const QString& message) override { t_.push_back(QStringLiteral("message: ") + message); }
     void ShowTopMostMessage(const QString& message) override { t_.push_back(QStringLiteral("on top: ") + message); }
+    void ShowTopMostNotice(const QString& message) override { t_.push_back(QStringLiteral("notice: ") + message); }
 
 private:
     Transcript& t_;

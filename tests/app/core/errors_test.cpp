@@ -3,6 +3,7 @@
 #include "clinical_fixture.h"
 
 #include "app/core/errors_help.h"
+#include "platform/desktop/desktop.h"
 
 #include <QFile>
 #include <QUrlQuery>
@@ -76,6 +77,32 @@ TEST_F(ClinicalTest, LostLogLine)
     EXPECT_NO_THROW(errors.HandleApplicationException(Exception(QStringLiteral("first"))));
     EXPECT_NO_THROW(errors.ReportException(Exception(QStringLiteral("second"))));
     EXPECT_EQ(t, Transcript({QStringLiteral("box Stavora: first"), QStringLiteral("box Stavora: second")}));
+}
+
+// While boxes are held (a hot key's road) the log lines come at once and no
+// box waits; the last release shows each message once, as a notice.
+TEST_F(ClinicalTest, HeldBoxesComeAsNoticesAtTheLastRelease)
+{
+    errors.HoldBoxes();
+    errors.HoldBoxes();
+    errors.RaiseAndReport(QStringLiteral("The file gone.lbl for hotkey Ctrl+F10 was not found"));
+    errors.ReportException(EOSError(87, QStringLiteral("The parameter is incorrect")));
+    errors.RaiseAndReport(QStringLiteral("The file gone.lbl for hotkey Ctrl+F10 was not found"));
+    EXPECT_TRUE(errors.HoldMessage(QStringLiteral("No patient is selected in the clinical system")));
+    EXPECT_EQ(logMessages().size(), 3) << "logged at once";
+    errors.ReleaseBoxes();
+    EXPECT_TRUE(t.empty()) << "still held by the outer hold";
+    errors.ReleaseBoxes();
+    EXPECT_EQ(t, Transcript({QStringLiteral("notice: The file gone.lbl for hotkey Ctrl+F10 was not found"),
+                             QStringLiteral("notice: System Error.  Code: 87.\nThe parameter is incorrect"),
+                             QStringLiteral("notice: No patient is selected in the clinical system")}));
+
+    // Released: boxes are boxes again, and nothing more is held.
+    t.clear();
+    errors.ReleaseBoxes();
+    EXPECT_FALSE(errors.HoldMessage(QStringLiteral("x")));
+    errors.RaiseAndReport(QStringLiteral("later"));
+    EXPECT_EQ(t, Transcript({QStringLiteral("box Stavora: later")}));
 }
 
 class RecordingShell : public ShellUi {

@@ -187,24 +187,39 @@ TEST_F(LookupsTest, HotkeyScopeAllowsProgramsNamedInTheScopeText)
         EXPECT_EQ(settings->HotkeyScopeAllows(), c.allowed) << c.scope.join(',').toStdString() << " " << c.front;
     }
     const QStringList messages = logMessages();
-    ASSERT_EQ(messages.size(), 2 * int(std::size(cases)));
+    // Each check: the heading, the program's name, and its window and process for support.
+    ASSERT_EQ(messages.size(), 3 * int(std::size(cases)));
     EXPECT_EQ(messages[0], QStringLiteral("Checking hotkey scope"));
     EXPECT_EQ(messages[1], QStringLiteral("Currentapp =  PREMIEREMAIN.EXE"));
-    EXPECT_EQ(messages[3], QStringLiteral("Currentapp =  main.exe"));
+    EXPECT_EQ(messages[2], QStringLiteral("Window in front 0x%1: process 10 by _NET_WM_PID, program "
+                                          "/opt/premiere/PREMIEREMAIN.EXE").arg(premiere, 0, 16));
+    EXPECT_EQ(messages[4], QStringLiteral("Currentapp =  main.exe"));
 
-    // No window in front: nothing to name, so only an open scope lets the key act.
+    // No window or no process in front: nothing to name, so only an open
+    // scope lets the key act.
+    const WindowId orphan = d.addWindow(QStringLiteral("xmessage"), {}, 0);
     const WindowId gone = program(14, QStringLiteral("/usr/bin/closing"));
     ASSERT_TRUE(d.setForegroundWindow(gone));
     d.removeWindow(gone);
-    settings->LimitHotkeyscope = false;
-    EXPECT_TRUE(settings->HotkeyScopeAllows());
-    EXPECT_EQ(logMessages().constLast(), QStringLiteral("Currentapp =  "));
-    settings->LimitHotkeyscope = true;
-    EXPECT_FALSE(settings->HotkeyScopeAllows());
+    for (WindowId front : {WindowId(0), orphan}) {
+        if (front)
+            ASSERT_TRUE(d.setForegroundWindow(front));
+        settings->LimitHotkeyscope = false;
+        EXPECT_TRUE(settings->HotkeyScopeAllows()) << front;
+        EXPECT_TRUE(logMessages().contains(QStringLiteral("Currentapp =  ")));
+        settings->LimitHotkeyscope = true;
+        EXPECT_FALSE(settings->HotkeyScopeAllows()) << front;
+    }
 
-    // A program that cannot be looked into: the error reaches the caller.
+    // A program that cannot be looked into: an open scope still lets the
+    // key act; a limited one passes the error to its caller.
     d.denyProcess(12);
     ASSERT_TRUE(d.setForegroundWindow(other));
+    settings->LimitHotkeyscope = false;
+    EXPECT_TRUE(settings->HotkeyScopeAllows());
+    EXPECT_EQ(logMessages().constLast(),
+              QStringLiteral("Currentapp not found: System Error. Code: 5. Access is denied"));
+    settings->LimitHotkeyscope = true;
     EXPECT_THROW(settings->HotkeyScopeAllows(), EOSError);
     EXPECT_EQ(logMessages().constLast(), QStringLiteral("Checking hotkey scope"));
 }

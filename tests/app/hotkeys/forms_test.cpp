@@ -88,6 +88,23 @@ TEST(HotKeyCaptureBox, ShowsTheCombinationPressed)
     EXPECT_EQ(box.text(), QStringLiteral("None"));
 }
 
+TEST(HotKeyCaptureBox, SaysWhenTheSystemRefusesTheCombination)
+{
+    THotKeyEdit box;
+    box.SetHotKey(scCtrl | VK_F9);
+    box.SetRefusalCheck([](TShortCut value) {
+        return value == (scCtrl | VK_F9) ? QStringLiteral("held by another program") : QString();
+    });
+    EXPECT_EQ(box.text(), QStringLiteral("Ctrl+F9 (held by another program)")) << "the value it was given";
+    QTest::keyClick(&box, Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), QStringLiteral("Ctrl+F10"));
+    EXPECT_TRUE(box.Refusal().isEmpty());
+    QTest::keyClick(&box, Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(box.HotKey(), scCtrl | VK_F9) << "still chosen: the refusal only informs";
+    EXPECT_EQ(box.Refusal(), QStringLiteral("held by another program"));
+    EXPECT_EQ(box.text(), QStringLiteral("Ctrl+F9 (held by another program)"));
+}
+
 TEST(HotKeyDialogs, OkNeedsAnExistingFileAndAKeyAndInUseOnlyInforms)
 {
     TempProgDir dir;
@@ -137,6 +154,7 @@ TEST_F(HotkeyTableTest, TheTableWindowDrivesTheTable)
     const QString a = labelFile(QStringLiteral("a.lbl"));
     const QString b = labelFile(QStringLiteral("b.lbl"));
     writeSection({QStringLiteral("Ctrl+F10=") + a, QStringLiteral("Ctrl+F11=") + b});
+    service.holdElsewhere(MOD_CONTROL, VK_F9);
     Thotkeyfrm form(settings, log, shell, documents, errors, &service);
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("HotKey Shortcuts"));
@@ -155,7 +173,13 @@ TEST_F(HotkeyTableTest, TheTableWindowDrivesTheTable)
         ASSERT_NE(dialog, nullptr);
         newShown = true;
         EXPECT_EQ(dialog->HotKey1->text(), QStringLiteral("None"));
+        // A combination another program holds: the box says so.
+        QTest::keyClick(dialog->HotKey1, Qt::Key_F9, Qt::ControlModifier);
+        EXPECT_EQ(dialog->HotKey1->text(), QStringLiteral("Ctrl+F9 (held by another program)"));
+        screenshot(dialog, QStringLiteral("edithotkey-held"));
+        EXPECT_TRUE(service.registered().isEmpty()) << "the trial registration is gone";
         QTest::keyClick(dialog->HotKey1, Qt::Key_F12, Qt::ControlModifier);
+        EXPECT_EQ(dialog->HotKey1->text(), QStringLiteral("Ctrl+F12"));
         dialog->filename->setText(a);
         QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
     });

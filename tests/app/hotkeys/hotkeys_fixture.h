@@ -97,10 +97,23 @@ public:
 
 class RecordingMessages : public MessageUi {
 public:
-    void ShowErrorBox(const QString&, const QString& message) override { shown << message; }
-    void ShowMessage(const QString& message) override { shown << message; }
-    void ShowTopMostMessage(const QString& message) override { shown << message; }
+    void ShowErrorBox(const QString&, const QString& message) override { record(message, true); }
+    void ShowMessage(const QString& message) override { record(message, true); }
+    void ShowTopMostMessage(const QString& message) override { record(message, true); }
+    void ShowTopMostNotice(const QString& message) override { record(message, false); }
     QStringList shown;
+    QStringList waited; // the messages of windows that wait for the user
+    std::function<void()> onShow;
+
+private:
+    void record(const QString& message, bool waits)
+    {
+        shown << message;
+        if (waits)
+            waited << message;
+        if (onShow)
+            onShow();
+    }
 };
 
 constexpr TShortCut CtrlF10 = scCtrl | VK_F10;

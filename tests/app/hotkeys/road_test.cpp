@@ -144,7 +144,8 @@ TEST_F(HotkeyRoadTest, FailuresAreReportedAndTheKeysComeBack)
     };
     const Case cases[] = {
         {"a file that is gone prints no empty label", VK_F10,
-         {QStringLiteral("Executing Hotkey Ctrl+F10"), QStringLiteral("Hotkey file not found ") + missing},
+         {QStringLiteral("Executing Hotkey Ctrl+F10"), QStringLiteral("Hotkey file not found ") + missing,
+          QStringLiteral("Error in hotkey")},
          true},
         {"a file that cannot be read", VK_F11, {QStringLiteral("Executing Hotkey Ctrl+F11"), QStringLiteral("Error in hotkey")},
          true},
@@ -161,7 +162,7 @@ TEST_F(HotkeyRoadTest, FailuresAreReportedAndTheKeysComeBack)
         log.removeIf([](const QString& line) { return line.startsWith(QLatin1String("###")); });
         EXPECT_EQ(log, c.log);
         EXPECT_EQ(!messages.shown.isEmpty(), c.reported) << messages.shown.join('|').toStdString();
-        EXPECT_EQ(steps.filter(QStringLiteral("pause")).size(), c.key == VK_F11 ? 0 : 1);
+        EXPECT_EQ(steps.filter(QStringLiteral("pause")).size(), c.key == VK_F12 ? 1 : 0);
         EXPECT_EQ(shell.calls, QStringList{QStringLiteral("close all")}) << "closed also after a failure";
         EXPECT_EQ(service.registered().size(), 3) << "the keys are back";
         EXPECT_TRUE(printed().isEmpty());
@@ -170,6 +171,35 @@ TEST_F(HotkeyRoadTest, FailuresAreReportedAndTheKeysComeBack)
         << "no empty window was made for the missing file";
     for (TMDILabel* w : documents.Windows())
         EXPECT_NE(w->FileName(), missing);
+}
+
+// A message of the road waits for the keys, then shows without waiting for
+// the user: another key pressed while it is up prints.
+TEST_F(HotkeyRoadTest, AMessageNeverHoldsTheKeys)
+{
+    const QString missing = dir.filePath(QStringLiteral("gone.lbl"));
+    const QString a = labelFile(QStringLiteral("a.lbl"));
+    start({QStringLiteral("Ctrl+F10=") + missing, QStringLiteral("Ctrl+F11=") + a});
+    int registeredAtMessage = -1;
+    messages.onShow = [&] {
+        if (registeredAtMessage >= 0)
+            return;
+        registeredAtMessage = int(service.registered().size());
+        EXPECT_FALSE(road->Running());
+        EXPECT_TRUE(service.press(MOD_CONTROL, VK_F11)) << "the user presses the next key";
+    };
+
+    ASSERT_TRUE(pressCtrlF10());
+    EXPECT_EQ(registeredAtMessage, 2) << "the keys were back before the message";
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("The file %1 for hotkey Ctrl+F10 was not found").arg(missing)});
+    EXPECT_TRUE(messages.waited.isEmpty()) << messages.waited.join('|').toStdString();
+    EXPECT_EQ(printed().size(), 1) << "the second key printed";
+    const QStringList log = logMessages(logFrom);
+    EXPECT_EQ(log.mid(0, 3), (QStringList{QStringLiteral("Executing Hotkey Ctrl+F10"),
+                                          QStringLiteral("Hotkey file not found ") + missing,
+                                          QStringLiteral("Error in hotkey")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Executing Hotkey Ctrl+F11")));
+    EXPECT_EQ(service.registered().size(), 2);
 }
 
 TEST_F(HotkeyRoadTest, ADialogStillOpenKeepsTheLabelsOpenUntilALaterRoad)

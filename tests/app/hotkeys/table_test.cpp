@@ -64,7 +64,7 @@ TEST_F(HotkeyTableTest, AKeyTheSystemRefusesIsListedAndLoggedOnce)
     EXPECT_EQ(table->Entries().size(), 2);
     EXPECT_EQ(logMessages().filter(QStringLiteral("could not be registered")),
               QStringList{QStringLiteral("Hotkey Ctrl+F11 could not be registered with the system: "
-                                         "another program holds it")});
+                                         "held by another program")});
     EXPECT_TRUE(logMessages().contains(QStringLiteral("Registered hotkey Ctrl+F11 ") + a));
 }
 

@@ -11,8 +11,10 @@
 #include "qstring_printer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTest>
 
@@ -83,6 +85,18 @@ void printFromTray(const Desktop& desktop, int entry)
     desktop.xdo({QStringLiteral("mouseup"), QStringLiteral("3")});
 }
 
+// Answers the demonstration system's Login dialog.
+void logIn(const Desktop& desktop, const QString& login)
+{
+    desktop.activate(login);
+    // From the PCS page's IP address: two fields on to the user name.
+    desktop.keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
+    desktop.xdo({QStringLiteral("type"), QStringLiteral("demo")});
+    desktop.keys({QStringLiteral("Tab")});
+    desktop.xdo({QStringLiteral("type"), QStringLiteral("secret")});
+    desktop.keys({QStringLiteral("Return")});
+}
+
 } // namespace
 
 class StavoraProgram : public DesktopSuite<Desktop> {
@@ -110,13 +124,7 @@ TEST_F(StavoraProgram, StartsLogsInPrintsFromTheTrayAndReopensItsLabels)
     ASSERT_FALSE(login.isEmpty()) << first->output().toStdString();
     EXPECT_TRUE(waitForSplashToGo(*desktop)); // it stays above everything until then
     desktop->shot(login, QStringLiteral("login"));
-    desktop->activate(login);
-    // From the PCS page's IP address: two fields on to the user name.
-    desktop->keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
-    desktop->xdo({QStringLiteral("type"), QStringLiteral("demo")});
-    desktop->keys({QStringLiteral("Tab")});
-    desktop->xdo({QStringLiteral("type"), QStringLiteral("secret")});
-    desktop->keys({QStringLiteral("Return")});
+    logIn(*desktop, login);
 
     const QString main = desktop->waitWindow(QStringLiteral("^Stavora Designer$"));
     ASSERT_FALSE(main.isEmpty()) << first->output().toStdString();
@@ -219,6 +227,101 @@ TEST_F(StavoraProgram, StartsLogsInPrintsFromTheTrayAndReopensItsLabels)
     EXPECT_EQ(again.exitCode(), 0);
 }
 
+namespace {
+
+// Every file of the program folder and its contents, but the event logs.
+QMap<QString, QByteArray> folderContents(const StavoraFolder& folder)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder.progDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).suffix() == QLatin1String("ELG"))
+            continue;
+        QFile f(path);
+        contents.insert(path, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable"));
+    }
+    return contents;
+}
+
+} // namespace
+
+// A second copy of a program whose clinical system asks for a login at
+// start: one message, no login, nothing written, the first copy in front.
+TEST_F(StavoraProgram, ASecondCopySaysSoBringsTheFirstForwardAndEnds)
+{
+    StavoraFolder folder;
+    folder.registerDemoBridge();
+    StavoraProcess first(*desktop, folder, {});
+    const QString login = desktop->waitWindow(QStringLiteral("^Login$"));
+    ASSERT_FALSE(login.isEmpty()) << first.output().toStdString();
+    logIn(*desktop, login);
+    const QString main = desktop->waitWindow(QStringLiteral("^Stavora Designer$"));
+    ASSERT_FALSE(main.isEmpty()) << first.output().toStdString();
+    ASSERT_TRUE(waitForLogStarting(folder, QStringLiteral("Clinical Interface Path: ")));
+    ASSERT_TRUE(waitForSplashToGo(*desktop));
+    // The user works in another window; the stored login has no password,
+    // so a copy that went through its login would ask.
+    desktop->xdo({QStringLiteral("windowminimize"), QStringLiteral("--sync"), main});
+    const auto before = folderContents(folder);
+    const QByteArray registryBefore = [&] {
+        QFile f(folder.registryFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const auto loginWindows = [&] {
+        return desktop->xdo({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Login$")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    };
+    const qsizetype loginsBefore = loginWindows();
+
+    StavoraProcess second(*desktop, folder, {});
+    qsizetype mostLogins = loginsBefore;
+    QString message;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            mostLogins = std::max(mostLogins, loginWindows());
+            const QStringList boxes = desktop->waitWindows(QStringLiteral("^Stavora$"), 500);
+            for (const QString& w : boxes)
+                if (desktop->geometry(w).width() >= 100)
+                    message = w;
+            return !message.isEmpty() || !second.running();
+        },
+        60000));
+    ASSERT_FALSE(message.isEmpty()) << second.output().toStdString();
+    desktop->shot(message, QStringLiteral("second-copy-message"));
+    desktop->activate(message);
+    desktop->keys({QStringLiteral("Return")});
+    // It ends within a few seconds of its message, asking nothing more.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            mostLogins = std::max(mostLogins, loginWindows());
+            return !second.running();
+        },
+        15000))
+        << second.output().toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << second.output().toStdString();
+    EXPECT_EQ(mostLogins, loginsBefore) << "the second copy made a Login window";
+
+    // The first copy came to the front; the second wrote nothing of its own.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return desktop->xdo({QStringLiteral("getactivewindow")}) == main; }, 30000))
+        << desktop->xdo({QStringLiteral("getactivewindow")}).toStdString() << " / " << main.toStdString();
+    EXPECT_TRUE(first.running());
+    const auto after = folderContents(folder);
+    EXPECT_EQ(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " changed";
+    QFile registry(folder.registryFile());
+    EXPECT_EQ(registry.open(QIODevice::ReadOnly) ? registry.readAll() : QByteArray(), registryBefore);
+    // Both copies write the one current log: the second moved no generation.
+    EXPECT_EQ(folder.log().count(QStringLiteral("Program opened")), 2);
+
+    desktop->activate(main);
+    desktop->keys({QStringLiteral("alt+f"), QStringLiteral("x")});
+    ASSERT_TRUE(first.waitForEnd());
+}
+
 TEST_F(StavoraProgram, StartsInTheTrayAndStaysUntilCalledBack)
 {
     StavoraFolder folder;
@@ -228,12 +331,7 @@ TEST_F(StavoraProgram, StartsInTheTrayAndStaysUntilCalledBack)
     StavoraProcess program(*desktop, folder, {});
     const QString login = desktop->waitWindow(QStringLiteral("^Login$"));
     ASSERT_FALSE(login.isEmpty()) << program.output().toStdString();
-    desktop->activate(login);
-    desktop->keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
-    desktop->xdo({QStringLiteral("type"), QStringLiteral("demo")});
-    desktop->keys({QStringLiteral("Tab")});
-    desktop->xdo({QStringLiteral("type"), QStringLiteral("secret")});
-    desktop->keys({QStringLiteral("Return")});
+    logIn(*desktop, login);
 
     // The splash goes; the program stays in the tray without a window.
     ASSERT_TRUE(waitForSplashToGo(*desktop));

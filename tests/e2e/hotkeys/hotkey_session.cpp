@@ -40,7 +40,7 @@ HotkeyDesktop::~HotkeyDesktop()
 
 bool HotkeyDesktop::start()
 {
-    if (!xvfb_.start())
+    if (!xvfb_.start(1280, 1024, serverOptions_))
         return false;
     const QString icewm = QStandardPaths::findExecutable(QStringLiteral("icewm"));
     if (icewm.isEmpty())
@@ -104,10 +104,16 @@ QString OtherProgram::program() const
 
 bool OtherProgram::start(const HotkeyDesktop& desktop, const QString& title)
 {
+    return start(desktop, title, program(), {title});
+}
+
+bool OtherProgram::start(const HotkeyDesktop& desktop, const QString& title, const QString& program,
+                         const QStringList& args)
+{
     QProcessEnvironment env = desktop.display().environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_.setProcessEnvironment(env);
-    process_.start(program(), {title});
+    process_.start(program, args);
     if (!process_.waitForStarted(10000))
         return false;
     window_ = desktop.findWindow(title);

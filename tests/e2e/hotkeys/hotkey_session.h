@@ -14,6 +14,8 @@ class PrintRoad;
 
 class HotkeyDesktop {
 public:
+    // serverOptions: more options for the X server.
+    explicit HotkeyDesktop(QStringList serverOptions = {}) : serverOptions_(std::move(serverOptions)) {}
     ~HotkeyDesktop();
     // Xvfb and icewm, waiting (bounded) until the manager runs.
     bool start();
@@ -26,6 +28,7 @@ public:
     QStringList stacking() const;
 
 private:
+    QStringList serverOptions_;
     XvfbDisplay xvfb_;
     QProcess wm_;
 };
@@ -35,6 +38,8 @@ class OtherProgram {
 public:
     ~OtherProgram();
     bool start(const HotkeyDesktop& desktop, const QString& title);
+    // The same with a program of the test's choosing, whose window is titled `title`.
+    bool start(const HotkeyDesktop& desktop, const QString& title, const QString& program, const QStringList& args);
     QString windowId() const { return window_; }
     QString program() const;
 

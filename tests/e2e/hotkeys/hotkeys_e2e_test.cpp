@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -137,26 +139,107 @@ TEST_F(HotkeysEndToEnd, KeysPressedInAnotherProgramPrintTheOpenPatientsLabels)
 }
 
 struct ScopeCase {
-    const char* what;
-    const char* program; // the scope list's one program
+    const char* name;
+    const char* front;   // the program in front: "probe", "xmessage" or "wine"
+    const char* program; // the scope list's one program; null: the scope is not limited
     int printed;
 };
 
-class HotkeyScope : public HotkeysEndToEnd, public ::testing::WithParamInterface<ScopeCase> {};
+class HotkeyScope : public HotkeysEndToEnd, public ::testing::WithParamInterface<ScopeCase> {
+protected:
+    // The window in front: the Qt probe (it names its process), xmessage
+    // (an Xt program that does not), or xmessage posing as a Windows
+    // program under Wine: its file is Wine's loader, its argv[0] the
+    // Windows program's path.
+    bool startFront(const QString& kind)
+    {
+        const QString title = QStringLiteral("Clinical System");
+        const QString xmessage = QStandardPaths::findExecutable(QStringLiteral("xmessage"));
+        const QStringList xmessageArgs{QStringLiteral("-title"), title, QStringLiteral("Patient record")};
+        if (kind == QLatin1String("probe"))
+            return other.start(*desktop, title);
+        if (kind == QLatin1String("xmessage"))
+            return other.start(*desktop, title, xmessage, xmessageArgs);
+        const QString loader = road.filePath(QStringLiteral("wine64-preloader"));
+        if (!QFile::exists(loader) && !QFile::copy(xmessage, loader))
+            return false;
+        return other.start(*desktop, title, QStringLiteral("bash"),
+                           QStringList{QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" \"$@\""),
+                                       QStringLiteral("C:\\Program Files\\TPP\\SystmOne.exe"), loader}
+                               + xmessageArgs);
+    }
+};
 
 TEST_P(HotkeyScope, DecidesInWhichProgramsAKeyPrints)
 {
-    configure({QStringLiteral("LimitHotkeyscope=1"), QStringLiteral("Hotkeyscopeitemcount=1"),
-               QStringLiteral("Hotkeyscopeitem1=") + QLatin1String(GetParam().program)});
-    startAll();
+    const ScopeCase& c = GetParam();
+    if (c.program)
+        configure({QStringLiteral("LimitHotkeyscope=1"), QStringLiteral("Hotkeyscopeitemcount=1"),
+                   QStringLiteral("Hotkeyscopeitem1=") + QLatin1String(c.program)});
+    else
+        configure({QStringLiteral("LimitHotkeyscope=0")});
+    ASSERT_TRUE(host.start(road, *desktop)) << qPrintable(host.output());
+    ASSERT_TRUE(startFront(QLatin1String(c.front)));
+    ASSERT_EQ(desktop->xdotool({QStringLiteral("getwindowfocus")}), other.windowId());
     press(QStringLiteral("ctrl+F10"));
     ASSERT_FALSE(host.waitFor(QStringLiteral("Road done: Ctrl+F10")).isEmpty()) << qPrintable(host.output());
-    EXPECT_EQ(pdfs().size(), GetParam().printed) << qPrintable(host.output());
+    EXPECT_EQ(pdfs().size(), c.printed) << qPrintable(host.output());
+    EXPECT_FALSE(host.lines().filter(QStringLiteral("Error")).size()) << qPrintable(host.output());
+    // The log names the window and how its process was found.
+    const QStringList found = host.lines().filter(QStringLiteral("Log: ")).filter(QStringLiteral("Window in front 0x"));
+    ASSERT_EQ(found.size(), 1) << qPrintable(host.output());
+    EXPECT_TRUE(found.first().contains(QLatin1String(c.front) == QLatin1String("probe")
+                                           ? QLatin1String("by _NET_WM_PID")
+                                           : QLatin1String("by X-Resource")))
+        << qPrintable(found.first());
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, HotkeyScope,
-                         ::testing::Values(ScopeCase{"another program", "systmone.exe", 0},
-                                           ScopeCase{"the program in front", "xwindow-probe", 1}),
-                         [](const auto& info) { return info.index == 0 ? "AnotherProgram" : "TheProgramInFront"; });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, HotkeyScope,
+    ::testing::Values(ScopeCase{"AnotherProgram", "probe", "systmone.exe", 0},
+                      ScopeCase{"TheProgramInFront", "probe", "xwindow-probe", 1},
+                      ScopeCase{"XmessageOutsideTheScope", "xmessage", "systmone.exe", 0},
+                      ScopeCase{"XmessageInTheScope", "xmessage", "xmessage", 1},
+                      ScopeCase{"XmessageWithAnOpenScope", "xmessage", nullptr, 1},
+                      ScopeCase{"AWindowsProgramUnderWine", "wine", "SystmOne.exe", 1},
+                      ScopeCase{"AWindowsProgramOutsideTheScope", "wine", "Premieremain.exe", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On a server that cannot say which client made a window, xmessage (which
+// names no process itself) has no program to name: a limited scope keeps
+// the key from acting, an open one lets it print.
+TEST_F(HotkeysEndToEnd, AWindowWhoseProgramCannotBeFoundCountsAsNoProgram)
+{
+    HotkeyDesktop bare({QStringLiteral("-extension"), QStringLiteral("X-Resource")});
+    ASSERT_TRUE(bare.start());
+    const QString xmessage = QStandardPaths::findExecutable(QStringLiteral("xmessage"));
+    const struct {
+        const char* what;
+        QStringList defaults;
+        int printed; // PDFs so far
+    } cases[] = {
+        {"limited", {QStringLiteral("LimitHotkeyscope=1"), QStringLiteral("Hotkeyscopeitemcount=1"),
+                     QStringLiteral("Hotkeyscopeitem1=xmessage")}, 0},
+        {"open", {QStringLiteral("LimitHotkeyscope=0")}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        configure(c.defaults);
+        HotkeyHost host;
+        OtherProgram front;
+        ASSERT_TRUE(host.start(road, bare)) << qPrintable(host.output());
+        ASSERT_TRUE(front.start(bare, QStringLiteral("Clinical System"), xmessage,
+                                {QStringLiteral("-title"), QStringLiteral("Clinical System"), QStringLiteral("Patient")}));
+        int code = -1;
+        bare.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+F10")}, &code);
+        ASSERT_EQ(code, 0);
+        ASSERT_FALSE(host.waitFor(QStringLiteral("Road done: Ctrl+F10")).isEmpty()) << qPrintable(host.output());
+        EXPECT_EQ(pdfs().size(), c.printed) << qPrintable(host.output());
+        EXPECT_FALSE(host.lines().filter(QRegularExpression(QStringLiteral("Currentapp =  $"))).isEmpty())
+            << qPrintable(host.output());
+        EXPECT_FALSE(host.lines().filter(QStringLiteral(": no process found")).isEmpty()) << qPrintable(host.output());
+        EXPECT_TRUE(host.lines().filter(QStringLiteral("Error")).isEmpty()) << qPrintable(host.output());
+    }
+}
 
 } // namespace

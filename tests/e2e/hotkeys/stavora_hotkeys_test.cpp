@@ -6,6 +6,7 @@
 #include "print_road.h"
 
 #include "app/core/eventlog.h"
+#include "platform/desktop/hotkey_service.h"
 #include "platform/keys.h"
 
 #include <QCoreApplication>
@@ -215,6 +216,104 @@ TEST_F(StavoraHotkeys, PrintsTheOpenPatientsLabelWithoutComingToTheFront)
     const QStringList printed = pdfs();
     EXPECT_TRUE(PdfText(printed[4]).contains(QLatin1String("Slip: 07/03/2030 09:30 Dr One"))) << qPrintable(PdfText(printed[4]));
     EXPECT_TRUE(PdfText(printed[5]).contains(QLatin1String("Slip: 08/03/2030 10:00 Dr Two"))) << qPrintable(PdfText(printed[5]));
+}
+
+// A key whose file has gone: the road logs it and says so in a window that
+// waits for nobody; the next key, pressed while that window is up, prints
+// without anyone touching Stavora.
+TEST_F(StavoraHotkeys, AMissingFilesMessageHoldsNoKeys)
+{
+    ASSERT_TRUE(desktop) << "Xvfb with icewm did not start";
+    road.useDemoBridge({});
+    const QString codes = road.label(QStringLiteral("codes.lbl"));
+    const QString missing = road.filePath(QStringLiteral("gone.lbl"));
+    road.setDefaults({QStringLiteral("LimitHotkeyscope=0"), QStringLiteral("startminimised=1")},
+                     QStringLiteral("[Hotkeys]\r\nCtrl+F9=%1\r\nCtrl+F10=%2\r\nCtrl+F12=%2\r\n").arg(missing, codes));
+    ASSERT_TRUE(startStavora()) << qPrintable(QString::fromUtf8(program.readAll()));
+    ASSERT_TRUE(other.start(*desktop, QStringLiteral("Clinical System")));
+
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F9"), QStringLiteral("Ctrl+F9"), -1));
+    const QString information = desktop->findWindow(QStringLiteral("Information"));
+    ASSERT_FALSE(information.isEmpty()) << qPrintable(logMessages().join('\n'));
+    const QString shot = qEnvironmentVariable("STAVORA_TEST_BIN_DIR") + QStringLiteral("/window-shot");
+    if (QFile::exists(shot))
+        desktop->display().run(shot, {ScreenshotFolder() + QStringLiteral("/stavora-hotkey-missing-file.png"),
+                                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1280"), QStringLiteral("1024")});
+    EXPECT_TRUE(logMessages().contains(QStringLiteral("Error in hotkey")));
+    EXPECT_TRUE(logMessages().contains(QStringLiteral("Hotkey file not found ") + missing));
+    // The other program keeps the keyboard; the message stays up.
+    EXPECT_EQ(desktop->xdotool({QStringLiteral("getwindowfocus")}), other.windowId());
+
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F10"), QStringLiteral("Ctrl+F10"), 1))
+        << qPrintable(logMessages().join('\n'));
+    EXPECT_TRUE(PdfText(pdfs().first()).contains(QLatin1String("Name: Smith, Jane")));
+    int code = -1;
+    desktop->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      QStringLiteral("^Information$")},
+                     &code);
+    EXPECT_EQ(code, 0) << "the message is still up";
+}
+
+// The capture box of "Edit Hot Key" has the keyboard to itself: a
+// combination another program holds reaches the box (which says so, as the
+// dialog tests show), not that program.
+TEST_F(StavoraHotkeys, TheCaptureBoxTakesACombinationAnotherProgramHolds)
+{
+    ASSERT_TRUE(desktop) << "Xvfb with icewm did not start";
+    road.useDemoBridge({});
+    const QString codes = road.label(QStringLiteral("codes.lbl"));
+    road.setDefaults({QStringLiteral("LimitHotkeyscope=0")},
+                     QStringLiteral("[Hotkeys]\r\nCtrl+F12=%1\r\n").arg(codes));
+    // Another program holds Ctrl+F9, and Ctrl+F8 to mark the order of events.
+    auto holder = createX11HotKeyService(desktop->display().display().toLatin1());
+    ASSERT_TRUE(holder);
+    ASSERT_TRUE(holder->RegisterHotKey(9, MOD_CONTROL, VK_F9));
+    ASSERT_TRUE(holder->RegisterHotKey(8, MOD_CONTROL, VK_F8));
+    QList<int> held;
+    QObject::connect(holder.get(), &HotKeyService::hotKey, [&](int id) { held << id; });
+    // Presses Ctrl+F8 until the holder has it: every key it got before is in by then.
+    const auto mark = [&] {
+        const qsizetype marks = held.count(8);
+        QElapsedTimer timer;
+        timer.start();
+        while (held.count(8) == marks && timer.elapsed() < 30000) {
+            press(QStringLiteral("ctrl+F8"));
+            waitMs(100);
+        }
+        return held.count(8) > marks;
+    };
+    press(QStringLiteral("ctrl+F9"));
+    ASSERT_TRUE(mark());
+    ASSERT_EQ(held.count(9), 1) << "without the box the holder gets its key";
+
+    ASSERT_TRUE(startStavora()) << qPrintable(QString::fromUtf8(program.readAll()));
+    const QString main = desktop->findWindow(QStringLiteral("Stavora Designer"));
+    ASSERT_FALSE(main.isEmpty());
+    int code = -1;
+    desktop->xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main, QStringLiteral("key"),
+                      QStringLiteral("alt+e"), QStringLiteral("Return")},
+                     &code);
+    const QString table = desktop->findWindow(QStringLiteral("HotKey Shortcuts"));
+    ASSERT_FALSE(table.isEmpty());
+    desktop->xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), table, QStringLiteral("key"),
+                      QStringLiteral("Insert")},
+                     &code);
+    const QString edit = desktop->findWindow(QStringLiteral("Edit Hot Key"));
+    ASSERT_FALSE(edit.isEmpty());
+    desktop->xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), edit}, &code);
+    // The box has the focus: Ctrl+F9 goes to it, not to the holder.
+    press(QStringLiteral("ctrl+F9"));
+    const QString shot = qEnvironmentVariable("STAVORA_TEST_BIN_DIR") + QStringLiteral("/window-shot");
+    if (QFile::exists(shot))
+        desktop->display().run(shot, {ScreenshotFolder() + QStringLiteral("/stavora-capture-held-key.png"),
+                                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1280"), QStringLiteral("1024")});
+    // The dialog closed, the keyboard is free again.
+    press(QStringLiteral("Escape"));
+    ASSERT_TRUE(mark());
+    EXPECT_EQ(held.count(9), 1) << "the holder took the key from the box";
+    press(QStringLiteral("ctrl+F9"));
+    ASSERT_TRUE(mark());
+    EXPECT_EQ(held.count(9), 2) << "the holder has its key back";
 }
 
 } // namespace

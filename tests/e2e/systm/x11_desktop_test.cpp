@@ -8,8 +8,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QKeyEvent>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -86,14 +90,101 @@ TEST_F(X11DesktopTest, ListsWindowsWithTitlesAndTheirProgram)
     EXPECT_EQ(desktop->windowProcessId(main), 0);
 }
 
-TEST_F(X11DesktopTest, NoSuchProcessIsAnOsError)
+TEST_F(X11DesktopTest, NoSuchProcessHasNoProgram)
 {
-    try {
-        desktop->processImagePath(0x7ffffff0);
-        FAIL() << "no error";
-    } catch (const EOSError& e) {
-        EXPECT_EQ(e.ErrorCode(), 87);
+    EXPECT_EQ(desktop->processImagePath(0x7ffffff0), QString());
+    EXPECT_EQ(desktop->processImagePath(0), QString());
+}
+
+// A window that names no process (xmessage, an Xt program, sets no
+// _NET_WM_PID) is traced to its client by the server; a program whose file
+// is Wine's loader is known by the Windows program in its command line.
+TEST_F(X11DesktopTest, FindsTheProgramOfAWindowWithoutItsProcessNamed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString loader = folder.filePath(QStringLiteral("wine64-preloader"));
+    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("xmessage")), loader));
+    const QString windowsPath = QStringLiteral("C:\\Program Files\\TPP\\SystmOne.exe");
+
+    const struct {
+        const char* title;
+        QStringList command;
+        QString program; // what processImagePath gives
+    } cases[] = {
+        {"Plain xmessage", {QStandardPaths::findExecutable(QStringLiteral("xmessage"))},
+         QFileInfo(QStandardPaths::findExecutable(QStringLiteral("xmessage"))).canonicalFilePath()},
+        {"Under Wine", {QStringLiteral("bash"), QStringLiteral("-c"),
+                        QStringLiteral("exec -a \"$0\" \"$1\" -title \"$2\" hello"), windowsPath, loader,
+                        QStringLiteral("Under Wine")},
+         windowsPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QProcess process;
+        process.setProcessEnvironment(xvfb->environment());
+        QStringList args = c.command.mid(1);
+        if (c.command.size() == 1)
+            args << QStringLiteral("-title") << QLatin1String(c.title) << QStringLiteral("hello");
+        process.start(c.command.first(), args);
+        ASSERT_TRUE(process.waitForStarted(10000));
+        WindowId window = 0;
+        for (int i = 0; i < 200 && !window; ++i) {
+            process.waitForFinished(50); // the window comes when xmessage has read its resources
+            window = windowTitled(QLatin1String(c.title));
+        }
+        ASSERT_NE(window, 0u);
+        const WindowOwner owner = desktop->windowOwner(window);
+        EXPECT_EQ(owner.process, process.processId());
+        EXPECT_EQ(owner.foundBy, QStringLiteral("X-Resource"));
+        const QString program = desktop->processImagePath(owner.process);
+        EXPECT_EQ(program.contains(QLatin1Char('/')) ? QFileInfo(program).canonicalFilePath() : program, c.program);
+        process.kill();
+        process.waitForFinished(10000);
     }
+}
+
+// Without the X Resource extension, a window that names no process is
+// traced through its client leader's _NET_WM_PID; with neither, no process.
+TEST(X11DesktopOwner, TheClientLeaderNamesTheProcessWhenTheServerCannot)
+{
+    XvfbDisplay server;
+    ASSERT_TRUE(server.start(640, 480, {QStringLiteral("-extension"), QStringLiteral("X-Resource")}));
+    auto desktop = createX11Desktop(server.display().toLatin1());
+    ASSERT_TRUE(desktop);
+    int screen = 0;
+    xcb_connection_t* c = xcb_connect(server.display().toLatin1().constData(), &screen);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    const auto window = [&] {
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        return w;
+    };
+    const xcb_window_t leader = window();
+    const xcb_window_t led = window();
+    const xcb_window_t alone = window();
+    const uint32_t pid = uint32_t(QCoreApplication::applicationPid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, leader, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, led, atom("WM_CLIENT_LEADER"), XCB_ATOM_WINDOW, 32, 1, &leader);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // all of it done
+
+    const WindowOwner owner = desktop->windowOwner(led);
+    EXPECT_EQ(owner.process, ProcessId(pid));
+    EXPECT_EQ(owner.foundBy, QStringLiteral("client leader"));
+    EXPECT_EQ(desktop->windowOwner(leader).foundBy, QStringLiteral("_NET_WM_PID"));
+    const WindowOwner none = desktop->windowOwner(alone);
+    EXPECT_EQ(none.process, 0);
+    EXPECT_TRUE(none.foundBy.isEmpty());
+    EXPECT_EQ(desktop->processImagePath(none.process), QString());
+    xcb_disconnect(c);
 }
 
 TEST_F(X11DesktopTest, ActivationGivesTheWindowTheKeyboard)

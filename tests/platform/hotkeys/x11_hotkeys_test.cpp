@@ -141,7 +141,7 @@ TEST_F(X11HotKeysTest, ACombinationAnotherProgramHoldsIsRefusedWhole)
     ASSERT_TRUE(other->RegisterHotKey(1, MOD_CONTROL, VK_F10));
 
     EXPECT_FALSE(service->RegisterHotKey(7, MOD_CONTROL, VK_F10));
-    EXPECT_EQ(service->lastError(), QStringLiteral("another program holds it"));
+    EXPECT_EQ(service->lastError(), QStringLiteral("held by another program"));
     EXPECT_FALSE(service->UnregisterHotKey(7)) << "a refused key is not half registered";
     // A key the keyboard lacks is refused as well, for its own reason.
     EXPECT_FALSE(service->RegisterHotKey(8, MOD_CONTROL, 0xFF));
