@@ -40,7 +40,7 @@ public:
     {
         calls << QStringLiteral("GetPatientfromID %1").arg(id);
         return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Patient><PatientData><ID>%1</ID>"
-                              "<Surname>Patient%1</Surname></PatientData></Patient>")
+                              "<Surname>Patient%1</Surname><NHSNo>9434765919</NHSNo></PatientData></Patient>")
             .arg(id);
     }
     QString GetAppts(qint32 id, qint16 days) override
