@@ -156,7 +156,8 @@ bool TMDILabel::PrintPrologue(bool preview)
     if (problem.isEmpty())
         return true;
     host.RaiseAndReport(QStringLiteral("The data for this label could not be read from the clinical system: ") + problem);
-    PrintFailed(notPrinted(QStringLiteral("its data could not be read from the clinical system"), preview), false);
+    PrintFailed(notPrinted(QStringLiteral("its data could not be read from the clinical system: ") + problem, preview),
+                false);
     return false;
 }
 
