@@ -267,7 +267,7 @@ void TMDIJob::PrintLabel()
             continue;
         if (i > 0 && showsPatient && !SnapshotPatientStillOpen()) {
             PrintFailed(QStringLiteral("The patient changed in the clinical system during the job %1: %2 of its %3 "
-                                       "labels were printed, the other %4 were not. Please print them again.")
+                                       "labels were printed, %4 not. Please print the rest again.")
                             .arg(job)
                             .arg(printed)
                             .arg(windows.size())

@@ -47,10 +47,8 @@ void TMDILabel::PreviewLabel()
     // the one open: the preview may have stood for a long time.
     TPreviewfrm preview([this] {
         if (!SnapshotPatientStillOpen()) {
-            try {
-                printing_->host().RaiseAndReport(PatientChangedMessage());
-            } catch (...) {
-            }
+            // Told in a print-time window, which shows above the preview.
+            printing_->ui().ShowWarning(PatientChangedMessage());
             PrintFailed(notPrinted(QStringLiteral("the patient changed in the clinical system after the preview")), false);
             return;
         }

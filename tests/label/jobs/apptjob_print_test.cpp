@@ -282,7 +282,7 @@ TEST_F(ApptJobPrint, ALabelJobStopsWhenThePatientChangesBetweenLabels)
     EXPECT_EQ(printedLabels(), QStringList{QStringLiteral("name.lbl")});
     EXPECT_TRUE(printedTexts().value(0).contains(QLatin1String("Name label Patient7"))) << qPrintable(printedTexts().value(0));
     ASSERT_EQ(state.Failures.size(), 1) << qPrintable(state.Failures.join('\n'));
-    EXPECT_TRUE(state.Failures[0].contains(QLatin1String("1 of its 3 labels were printed, the other 2 were not")))
+    EXPECT_TRUE(state.Failures[0].contains(QLatin1String("1 of its 3 labels were printed, 2 not")))
         << qPrintable(state.Failures[0]);
     EXPECT_TRUE(clinic.log.contains(QStringLiteral("Patient changed while printing: printing for patient ID 7, the "
                                                    "clinical system now has patient ID 8")));
@@ -308,7 +308,7 @@ TEST_F(ApptJobPrint, PreviewsPrintChecksThePreviewedPatientIsStillOpen)
     user.duringDialog = [&] { clinic.openPatient = 8; };
     window->PreviewLabel();
     EXPECT_TRUE(printedLabels().isEmpty());
-    EXPECT_TRUE(clinic.log.contains(QStringLiteral("reported: ") + TMDILabel::PatientChangedMessage()));
+    EXPECT_TRUE(user.shown.contains(TMDILabel::PatientChangedMessage())) << qPrintable(user.shown.join('\n'));
     ASSERT_EQ(state.Failures.size(), 1);
     EXPECT_TRUE(state.Failures[0].contains(QLatin1String("after the preview")));
 
