@@ -96,11 +96,12 @@ TEST(OnePatientPerPrint, APatientSwitchedAsFastAsPossibleNeverMixesTwoOnALabel)
     const QStringList changed = run.errors.split(QLatin1Char('\n')).filter(QStringLiteral("the patient changed"));
     EXPECT_EQ(run.printed.size() + changed.size(), Prints) << qPrintable(run.errors.left(4000));
     EXPECT_EQ(run.exitCode, changed.isEmpty() ? 0 : 3);
-    if (!changed.isEmpty())
+    if (!changed.isEmpty()) {
         EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [](const QString& line) {
             return line.startsWith(QLatin1String("Patient changed while printing: the print began for patient ID"))
                 || line.startsWith(QLatin1String("Patient changed while printing: the Appointments document"));
         })) << qPrintable(run.log.join('\n').left(4000));
+    }
     // The barcode holds the same patient's NHS number as the text.
     for (qsizetype i = 0; i < run.printed.size(); i += 25) {
         const std::string code = PdfBarcodeOf(run.printed[i], "Code128");
@@ -207,17 +208,38 @@ TEST(OnePatientPerPrint, HalfFilledLabelsFailWithTheirReasonAndLeaveNoPDF)
     }
 }
 
-// A FIFO given as the label itself is refused at once rather than waited on.
-TEST(OnePatientPerPrint, AFIFOGivenAsTheLabelIsRefusedWithoutWaiting)
+// A FIFO given as the label, the job, the printer set-up or the event log is
+// never waited on: the run ends, and says why.
+TEST(OnePatientPerPrint, AFIFOInPlaceOfAFileIsNeverWaitedOn)
 {
     PrintRoad road;
     road.useFakeBridge({{QStringLiteral("CSType"), QStringLiteral("7")}}, PrintRoad::patientDocument(), {});
+    const auto fifoAt = [&](const QString& name) {
+        const QString path = road.filePath(name);
+        QFile::remove(path);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << qPrintable(path);
+        return path;
+    };
     for (const char* name : {"fifo.lbl", "fifo.lbj"}) {
-        const QString fifo = road.filePath(QLatin1String(name));
-        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        const RoadRun run = road.run({fifo});
+        const RoadRun run = road.run({fifoAt(QLatin1String(name))});
         EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);
         EXPECT_TRUE(run.errors.contains(QLatin1String("it is not a regular file"))) << qPrintable(run.errors);
+        EXPECT_TRUE(run.printed.isEmpty());
+    }
+    {
+        // The label's set-up is read as the label opens.
+        fifoAt(QStringLiteral("printersetup1.cfg"));
+        const RoadRun run = road.run({road.label(QStringLiteral("patient.lbl"))});
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);
+        EXPECT_TRUE(run.errors.contains(QLatin1String("cannot be read: it is not a regular file"))) << qPrintable(run.errors);
+        EXPECT_TRUE(run.printed.isEmpty());
+        QFile::remove(road.filePath(QStringLiteral("printersetup1.cfg")));
+    }
+    {
+        fifoAt(QStringLiteral("Eventlog.ELG"));
+        const RoadRun run = road.run({road.label(QStringLiteral("patient.lbl"))});
+        EXPECT_EQ(run.exitCode, 3) << qPrintable(run.errors);
+        EXPECT_TRUE(run.errors.contains(QLatin1String("is not a regular file"))) << qPrintable(run.errors);
         EXPECT_TRUE(run.printed.isEmpty());
     }
 }
