@@ -240,6 +240,7 @@ private:
     void setComponentName(const QString& wanted);
     void PrintPass(PrintPassState& pass);
     void readPatient();
+    void readCurrentUser();
     void readAppointments(quint16 kinds);
     QString snapshotMismatch() const;
     int highestApptIndex() const;

@@ -72,6 +72,7 @@ bool TMDILabel::TakeSnapshot(quint16 kinds)
     if (!state.SnapshotTaken) {
         state.ForgetSnapshot();
         state.SnapshotTaken = true;
+        readCurrentUser();
         readPatient();
     }
     // Asked for the snapshot's patient only, also when a later label of
@@ -139,14 +140,17 @@ void TMDILabel::readPatient()
             host.EventLog(QStringLiteral("Error in GetData"));
         } catch (...) {
         }
-        return;
     }
-    // The user who prints, read with the patient: a label shows the one
-    // who was signed in when the print began.
+}
+
+void TMDILabel::readCurrentUser()
+{
+    // The user who prints, read once with the patient: every page shows the
+    // one who was signed in when the print began.
     try {
-        state.CurrentUser = host.GetCurrentUserID();
+        printing_->state().CurrentUser = printing_->host().GetCurrentUserID();
     } catch (...) {
-        state.CurrentUser = QVariant();
+        printing_->state().CurrentUser = QVariant();
     }
 }
 
