@@ -120,6 +120,20 @@ void FieldEngine::Decodefield(TEFieldtype kind, const QString& options, QString&
             result = result.toLower();
         output = result;
     } catch (...) {
+        QString why;
+        try {
+            throw;
+        } catch (const Exception& error) {
+            why = error.message();
+        } catch (const std::exception& error) {
+            why = QString::fromLocal8Bit(error.what());
+        } catch (...) {
+            why = QStringLiteral("unknown error");
+        }
+        if (kind >= TEFieldtype::PVAR1 && kind <= TEFieldtype::PVAR3)
+            why = QStringLiteral("no value was chosen for a prompt (%1)").arg(why);
+        if (errors_.size() < 100)
+            errors_ << why;
         try {
             host_.EventLog(QStringLiteral("Error in Decodefield"));
         } catch (...) {

@@ -8,6 +8,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 // The options of a token head: the text between its first two double quotes;
 // everything after the quote when there is one only; empty when there is none.
@@ -39,10 +42,15 @@ public:
 
     bool SubstitutionBusy() const { return busy_; }
 
+    // The errors met while producing values since the last call, oldest
+    // first: a print that took any of them does not send its page.
+    QStringList TakeErrors() { return std::exchange(errors_, {}); }
+
 private:
     void substitute(const QString& text, QString& output);
     QString value(TEFieldtype kind, const QString& options);
 
     FieldHost& host_;
     bool busy_ = false;
+    QStringList errors_;
 };

@@ -32,6 +32,7 @@
 #include "platform/printing/pdf_printer.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/printer_setup_file.h"
+#include "platform/regularfile.h"
 
 #include "documents.h"
 #include "headlesshost.h"
@@ -73,6 +74,14 @@ void installForeground(const QString& programPath)
 int run(const PrintToolOptions& options)
 {
     EventLog log(options.progDir);
+    // A log that is a FIFO or a device would hold the first write (or
+    // read) until some other program opened it: nothing is printed.
+    if (QFileInfo::exists(log.LogPath()) && !IsRegularFile(log.LogPath())) {
+        std::fputs(qPrintable(QStringLiteral("stavora-print: nothing was printed: the event log %1 is not a regular file\n")
+                                  .arg(log.LogPath())),
+                   stderr);
+        return 3;
+    }
     // The program starts every run with a log; this tool adds to the one
     // there is, or begins one.
     if (!QFileInfo::exists(log.LogPath())) {

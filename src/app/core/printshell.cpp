@@ -66,6 +66,14 @@ QString ShellPrintHost::GetAppts(qint32 patientId, qint16 days)
     return document;
 }
 
+QVariant ShellPrintHost::GetCurrentUserID()
+{
+    QVariant user;
+    if (session_.ClinicalInterface)
+        session_.ClinicalInterface->GetCurrentUserID(&user);
+    return user;
+}
+
 bool ShellPrintHost::separate_sites() const
 {
     return settings_.separate_sites;
@@ -143,6 +151,9 @@ bool ShellFieldHost::hasClinicalInterface() const
 
 QVariant ShellFieldHost::GetCurrentUserID()
 {
+    // A print shows the user read with its patient, on every page.
+    if (state_.SnapshotTaken)
+        return state_.CurrentUser;
     QVariant user;
     if (session_.ClinicalInterface)
         session_.ClinicalInterface->GetCurrentUserID(&user);

@@ -33,6 +33,7 @@ public:
     qint32 GetPatientID() override;
     QString GetPatientfromID(qint32 patientId) override;
     QString GetAppts(qint32 patientId, qint16 days) override;
+    QVariant GetCurrentUserID() override;
 
     bool separate_sites() const override;
     int DefaultHKaction() const override;

@@ -47,6 +47,21 @@ int32_t StrToInt(const QString& text)
     return int32_t(v);
 }
 
+// The identifier of the patient a reading of the file holds: its number,
+// nothing when there is none, or the text as it stands when it is no number
+// (so that it matches no identifier asked for).
+QVariant fileIdentifier(const IniSnapshot& file)
+{
+    const QString id = file.ReadString(kpatient, QStringLiteral("ID"), QString());
+    if (id.isEmpty())
+        return {};
+    try {
+        return QVariant(StrToInt(id));
+    } catch (const Exception&) {
+        return QVariant(id);
+    }
+}
+
 } // namespace
 
 QString hostProgramFolder()
@@ -88,13 +103,16 @@ void TDM::GetCurrentUserID(QVariant& Result)
     Result = ini.ReadString(kpatient, QStringLiteral("CURRENTUSER"), QString());
 }
 
-void TDM::Readcurrentpatient(int32_t ID)
+void TDM::Readcurrentpatient(int32_t)
 {
     // One reading of the file for the whole patient: the emulator replaces
-    // it whole, so every field belongs to the same patient.
+    // it whole, so every field belongs to the same patient. The document
+    // carries the identifier of the patient the file holds now, which the
+    // caller compares with the one it asked for: the emulator may have
+    // opened another patient since.
     const IniSnapshot file = ini.Snapshot();
     auto read = [&](const char* key) { return file.ReadString(kPatient, QLatin1String(key), QString()); };
-    patient.SetID(QVariant(ID));
+    patient.SetID(fileIdentifier(file));
     patient.SetSurname(read("Surname"));
     patient.SetForename(read("FORENAME"));
     patient.SetPreviousName(read("PREVIOUSNAME"));
@@ -122,7 +140,17 @@ void TDM::GetPatientfromID(int32_t PatID, QString& Result)
 void TDM::GetAppts(int32_t, int16_t, QString& Result)
 {
     appointments.Clear();
+    // One reading of the file: the list, and whose it is. The emulator may
+    // have opened another patient since the caller asked for the patient;
+    // the NHS number says whose appointments these are.
     const IniSnapshot file = ini.Snapshot();
+    auto readPatient = [&](const char* key) { return file.ReadString(kPatient, QLatin1String(key), QString()); };
+    // Name and NHS number from this same reading, also for an empty list:
+    // nothing of an earlier answer stays in this one.
+    const QString name = readPatient("Title") + QLatin1Char(' ') + readPatient("FORENAME") + QLatin1Char(' ')
+                         + readPatient("Surname");
+    appointments.SetPatientname(name.trimmed().isEmpty() ? QString() : name);
+    appointments.SetNHSNo(readPatient("NHSNo"));
     int count = file.ReadInteger(kAppointments, QStringLiteral("Count"), 0);
     // A count beyond the last numbered key would only add empty appointments
     // (and a huge one would never end): stop at the last key present.
@@ -135,15 +163,11 @@ void TDM::GetAppts(int32_t, int16_t, QString& Result)
     count = std::min(count, lastKey);
 
     for (int n = 1; n <= count; ++n) {
-        auto readPatient = [&](const char* key) { return file.ReadString(kPatient, QLatin1String(key), QString()); };
         auto readAppt = [&](const char* key) {
             return file.ReadString(kAppointments, QLatin1String(key) + QString::number(n), QString());
         };
-        appointments.SetPatientname(readPatient("Title") + QLatin1Char(' ') + readPatient("FORENAME")
-                                    + QLatin1Char(' ') + readPatient("Surname"));
         const QString site = readAppt("Site"), date = readAppt("Date"), time = readAppt("Time"),
                       clinician = readAppt("Clinician");
-        appointments.SetNHSNo(readPatient("NHSNo"));
         appointments.Add(site, date, time, clinician);
     }
     Result = appointments.GetXML();

@@ -227,22 +227,26 @@ int32_t TDM::GetPatientID()
 
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     patient.SetID(getXMLtext(identity, QStringLiteral("StrategicReportingIdentifier")));
+    // Every lookup asks for all the coming appointments: the answer replaces
+    // the list, so a filter on the day appointments were entered would leave
+    // out those booked on earlier days.
     QString ignored;
-    if (countdown < -1) {
-        CLIrequest(ClientFunction::GetPatientRecord,
-                   QStringLiteral("<Filter><Demographics></Demographics><Appointments></Appointments><MinEffectiveDate>")
-                       + today + QStringLiteral("</MinEffectiveDate></Filter>"),
-                   ignored);
-        countdown = 35;
-    } else {
-        CLIrequest(ClientFunction::GetPatientRecord,
-                   QStringLiteral("<Filter><Demographics></Demographics><Appointments></Appointments><MinEntryDate>")
-                       + today + QStringLiteral("</MinEntryDate><MaxEntryDate>") + today
-                       + QStringLiteral("</MaxEntryDate></Filter>"),
-                   ignored);
-    }
+    CLIrequest(ClientFunction::GetPatientRecord,
+               QStringLiteral("<Filter><Demographics></Demographics><Appointments></Appointments><MinEffectiveDate>")
+                   + today + QStringLiteral("</MinEffectiveDate></Filter>"),
+               ignored);
+    countdown = 35;
 
-    return PatientIdentifier(patient.ID().toString());
+    try {
+        return PatientIdentifier(patient.ID().toString());
+    } catch (...) {
+        // An identifier refused here is no patient the caller can ask for:
+        // nothing of that record is left to be given under another number.
+        patient.Clear();
+        appointments.Clear();
+        appointments.SetNHSNo(QString());
+        throw;
+    }
 }
 
 QString TDM::GetPatientfromID(int32_t)

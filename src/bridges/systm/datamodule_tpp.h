@@ -26,9 +26,9 @@ public:
 
     // The user list, asked of SystmOne (Login's second half).
     void LoadUsers();
-    // The open patient's identifier, 0 for none; refills the patient and the
-    // appointments. EConvertError when SystmOne's identifier is no whole
-    // number from 1 to 2147483647.
+    // The open patient's identifier, 0 for none; refills the patient and all
+    // the coming appointments. EConvertError, leaving no patient, when
+    // SystmOne's identifier is no whole number from 1 to 2147483647.
     int32_t GetPatientID();
     // The Patient document of the patient the last lookup left.
     QString GetPatientfromID(int32_t PatID);

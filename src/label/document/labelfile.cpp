@@ -10,6 +10,7 @@
 #include "label/stream/textparser.h"
 #include "label/stream/textwriter.h"
 #include "platform/control.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QHash>
@@ -147,9 +148,10 @@ void TMDILabel::LoadFromFile(const QString& fileName)
     SetFileName(fileName);
     if (designer_)
         designer_->SetActive(false);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QFile file;
+    QString why;
+    if (!OpenRegularFile(file, fileName, &why))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, why));
     // Never more than a label can hold: a huge file is refused unread.
     const QByteArray bytes = file.read(StreamLimits::MaxFileBytes + 1);
     file.close();

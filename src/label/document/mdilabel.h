@@ -153,9 +153,20 @@ public:
     bool HasPatientFields();
     // The most appointment slots the label fills (0 to 3).
     int AppointmentCapacity() const;
-    // Fetches the open patient, and the coming appointments when the label
-    // shows any (or the clinical system always sends them); errors are logged.
-    void GetData(quint16 kinds, bool clear);
+    // The snapshot of the print under way, read at its first call: the open
+    // patient's identifier, the Patient document, the coming appointments
+    // when `kinds` shows any (or the clinical system always sends them) and
+    // the current user. A later call of the same print reads nothing again,
+    // except the appointments of the same patient when they were not asked
+    // for yet. Read errors are logged and kept for the prologue. False, after
+    // telling the user, when the answers are not all for the one patient.
+    bool TakeSnapshot(quint16 kinds);
+    // Whether the clinical system still has the snapshot's patient open (a
+    // clinical system without the login in use cannot say: true). A change
+    // is logged with both identifiers.
+    bool SnapshotPatientStillOpen();
+    // "The patient changed in the clinical system while printing; ..."
+    static QString PatientChangedMessage();
     // Lets the user tick the appointments to print; false when cancelled.
     bool ChooseAppointments();
     // Fetches the data, lets the user choose appointments, prints.
@@ -228,6 +239,10 @@ private:
     QString uniqueElementName(const QString& className, int firstNumber) const;
     void setComponentName(const QString& wanted);
     void PrintPass(PrintPassState& pass);
+    void readPatient();
+    void readCurrentUser();
+    void readAppointments(quint16 kinds);
+    QString snapshotMismatch() const;
     int highestApptIndex() const;
 
     LabelWindowHost& host_;

@@ -7,14 +7,6 @@
 #include "label/printing/printstate.h"
 #include "label/printing/printui.h"
 
-namespace {
-
-// The clinical system that always sends the appointments with the patient
-// (SystmOne): its appointments were fetched before the job's print began.
-constexpr int AppointmentsAlwaysLoaded = 6;
-
-} // namespace
-
 TApptJob::TApptJob(LabelWindowHost& host, LabelWindowDialogs& dialogs, DocumentHost& documents,
                    JobDialogs& jobDialogs, QObject* parent)
     : TMDIJob(host, dialogs, documents, jobDialogs, parent, QStringLiteral("ApptJob"))
@@ -75,16 +67,11 @@ void TApptJob::PrintLabel()
     PrintHost& host = Printing()->host();
 
     EventLog(QStringLiteral("Printing job"));
-    const int type = host.CSType();
-    // Asked afresh for every job print: a print started straight from the
-    // job window would otherwise reuse the patient and appointments of the
-    // last print, whoever is open in the clinical system now. Only a print
-    // that has just fetched them from a clinical system that always sends
-    // the appointments (the job's own PrintWithData) uses what it has.
-    if (type != AppointmentsAlwaysLoaded || !state.FetchedThisRun) {
-        state.CurrentPatientID = PrintState::NoPatient;
-        GetData(AppointmentFieldBit, true);
-    }
+    // The job's snapshot: the patient open now with their appointments,
+    // read once. The label chosen below prints from it, whatever the
+    // clinical system shows while the choice is open.
+    if (!TakeSnapshot(AppointmentFieldBit))
+        return;
     if (!ChooseAppointments())
         return;
 
@@ -114,19 +101,19 @@ void TApptJob::PrintLabel()
         return;
     if (IsJobPrinting(window)) {
         EventLog(QStringLiteral("Job already printing: ") + window->FileName());
+        PrintFailed(QStringLiteral("The appointment job %1 was not printed: its label %2 is a job that is printing "
+                                   "already")
+                        .arg(FileName().isEmpty() ? Caption() : FileName(), chosen.path));
         return;
     }
 
-    quint16 kinds = window->FieldKinds();
-    if (kinds & AppointmentNHSNoBit) {
-        if (host.EnsureClinicalLogin(true) && state.CurrentPatientID == PrintState::NoPatient) {
+    if (window->FieldKinds() & AppointmentNHSNoBit) {
+        if (!host.DoClinicalLogin() && host.EnsureClinicalLogin(true)
+            && state.CurrentPatientID == PrintState::NoPatient) {
             EventLog(QStringLiteral("apJob - getting patient ID"));
             state.CurrentPatientID = host.GetPatientID();
             EventLog(QStringLiteral("patient ID = ") + QString::number(state.CurrentPatientID));
         }
-        kinds &= quint16(~AppointmentNHSNoBit);
     }
-    if (kinds != AppointmentFieldBit && type != AppointmentsAlwaysLoaded)
-        GetData(PatientFieldBit, false);
     PrintAsPartOfRun(window, &TMDILabel::PrintLabel);
 }

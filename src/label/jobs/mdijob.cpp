@@ -9,9 +9,11 @@
 #include "label/printing/printhost.h"
 #include "label/printing/printstate.h"
 #include "label/printing/printui.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 TMDIJob::TMDIJob(LabelWindowHost& host, LabelWindowDialogs& dialogs, DocumentHost& documents,
                  JobDialogs& jobDialogs, QObject* parent, const QString& templateName)
@@ -67,6 +69,12 @@ TMDILabel* TMDIJob::OpenLabelToPrint(const QString& path)
         notPrinted(QStringLiteral("the file does not exist"));
         return nullptr;
     }
+    // A folder would open as a new, empty label; a FIFO or a device would
+    // hold the program while it waited to read.
+    if (!IsRegularFile(path)) {
+        notPrinted(QStringLiteral("it is not a regular file"));
+        return nullptr;
+    }
     TMDILabel* window = nullptr;
     try {
         window = OpenLabel(path);
@@ -101,9 +109,10 @@ void TMDIJob::LoadJob(QIODevice& stream)
 void TMDIJob::LoadJobFile(const QString& fileName)
 {
     SetFileName(fileName);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QFile file;
+    QString why;
+    if (!OpenRegularFile(file, fileName, &why))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, why));
     LoadJob(file);
 }
 
@@ -221,18 +230,54 @@ void TMDIJob::PrintLabel()
     if (!MayStartJobPrint())
         return;
     PrintingGuard printing(*this);
-    // Each label fetches its own data; dialogs on the way may run the event
-    // loop, so the list is taken as it stands now.
+    const QString job = FileName().isEmpty() ? Caption() : FileName();
+    // Every label is found first, so that the job's one snapshot is read
+    // for what all of them show. Dialogs on the way may run the event loop:
+    // the list is taken as it stands now, and a window closed meanwhile is
+    // not printed.
     const QStringList lines = Lines();
+    QList<QPointer<TMDILabel>> windows;
+    quint16 kinds = 0;
     for (const QString& line : lines) {
         TMDILabel* window = OpenLabelToPrint(line);
         if (!window)
             continue;
         if (IsJobPrinting(window)) {
             EventLog(QStringLiteral("Job already printing: ") + window->FileName());
+            PrintFailed(QStringLiteral("The label %1 of the job %2 was not printed: it is a job that is printing "
+                                       "already (the job itself, or one that lists it)")
+                            .arg(line, job));
             continue;
         }
+        windows << window;
+        kinds |= window->FieldKinds();
+    }
+    if (windows.isEmpty())
+        return;
+    if (!TakeSnapshot(kinds))
+        return;
+
+    // All the labels are for the one patient: once the clinical system has
+    // another open, the rest are not printed.
+    const bool showsPatient = kinds & (PatientFieldBit | AppointmentFieldBit | AppointmentNHSNoBit);
+    int printed = 0;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        TMDILabel* window = windows[i];
+        if (!window)
+            continue;
+        if (i > 0 && showsPatient && !SnapshotPatientStillOpen()) {
+            PrintFailed(QStringLiteral("The patient changed in the clinical system during the job %1: %2 of its %3 "
+                                       "labels were printed, %4 not. Please print the rest again.")
+                            .arg(job)
+                            .arg(printed)
+                            .arg(windows.size())
+                            .arg(windows.size() - printed));
+            return;
+        }
+        const qint64 failuresBefore = Printing()->state().FailureCount;
         PrintAsPartOfRun(window, &TMDILabel::PrintWithData);
+        if (Printing()->state().FailureCount == failuresBefore)
+            ++printed;
     }
 }
 

@@ -26,9 +26,9 @@ void TMDILabel::PreviewLabel()
         return;
     }
 
-    state.CurrentPatientID = PrintState::NoPatient;
     fieldKindBits_ = FieldKinds();
-    GetData(fieldKindBits_, true);
+    if (!TakeSnapshot(fieldKindBits_))
+        return;
     if (!PrintPrologue(true))
         return;
 
@@ -43,7 +43,17 @@ void TMDILabel::PreviewLabel()
 
     BusyScope<TMDILabel> busy(*this);
     state.PrintMode = PrintState::ModePreview;
-    TPreviewfrm preview([this] { PrintAsPartOfRun(this, &TMDILabel::PrintLabel); });
+    // Print prints what was previewed, and only while that patient is still
+    // the one open: the preview may have stood for a long time.
+    TPreviewfrm preview([this] {
+        if (!SnapshotPatientStillOpen()) {
+            // Told in a print-time window, which shows above the preview.
+            printing_->ui().ShowWarning(PatientChangedMessage());
+            PrintFailed(notPrinted(QStringLiteral("the patient changed in the clinical system after the preview")), false);
+            return;
+        }
+        PrintAsPartOfRun(this, &TMDILabel::PrintLabel);
+    });
     preview.FitToLabel(0, ClientHeight());
     preview.FitToLabel(1, ClientWidth());
     Bitmap& picture = preview.Picture();

@@ -4,6 +4,7 @@
 #include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
 #include "label/elements/elabel.h"
+#include "label/fields.h"
 #include "label/printing/elementdraw.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printdialogs.h"
@@ -14,11 +15,33 @@
 #include "platform/control.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/printer_setup_file.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
+
+// The printer a set-up file names when that printer is not installed;
+// empty when the file is missing, unreadable or its printer is there.
+QString MissingSetupPrinter(const QString& fileName, Printer& printer)
+{
+    if (fileName.isEmpty() || !printer.HasPrinters())
+        return {};
+    QFile file;
+    if (!OpenRegularFile(file, fileName))
+        return {};
+    const QByteArray head = file.read(PrinterSetupRecordSize);
+    if (head.size() < PrinterSetupRecordSize)
+        return {};
+    const QString device = DecodePrinterSetupRecord(head).device;
+    if (device.isEmpty())
+        return {};
+    for (const QString& installed : printer.Printers())
+        if (installed.startsWith(device, Qt::CaseInsensitive))
+            return {};
+    return device;
+}
 
 // The message of the error being handled.
 QString handledErrorText()
@@ -48,6 +71,7 @@ void TMDILabel::PrintFailed(const QString& reason, bool show)
     // Kept for the run; a program left running for months keeps the latest.
     QStringList& failures = printing_->state().Failures;
     failures.append(reason);
+    ++printing_->state().FailureCount;
     if (failures.size() > 1000)
         failures.removeFirst();
     try {
@@ -77,9 +101,10 @@ void TMDILabel::PrintWithData()
         printing_->ui().Beep();
         return;
     }
-    printing_->state().CurrentPatientID = PrintState::NoPatient;
     fieldKindBits_ = FieldKinds();
-    GetData(fieldKindBits_, true);
+    // A label of a job prints from the job's snapshot; on its own it reads one.
+    if (!TakeSnapshot(fieldKindBits_))
+        return;
     if (kind_ == 0 && (fieldKindBits_ & AppointmentFieldBit))
         ChooseAppointments(); // after Cancel every appointment is still enabled and prints
     PrintAsPartOfRun(this, &TMDILabel::PrintLabel);
@@ -102,6 +127,15 @@ bool TMDILabel::PrintPrologue(bool preview)
         PrintFailed(notPrinted(QStringLiteral("no patient is selected in the clinical system"), preview), false);
         return false;
     }
+    // A label showing the patient's details, with no patient to show (none
+    // open, or a clinical system that did not answer or would not name the
+    // one it has), would come out empty as if complete.
+    if (useLogin && host.ClinicalLoggedIn() && state.CurrentPatientID == PrintState::NoPatient
+        && state.PatientDataError.isEmpty() && (FieldKinds() & PatientFieldBit)) {
+        PrintFailed(notPrinted(QStringLiteral("the clinical system gave no patient (none is open, or it did not answer)"),
+                               preview));
+        return false;
+    }
     if (useLogin && !host.ClinicalLoggedIn()) {
         // The binding or the login failed, or the login was cancelled: the
         // reason was shown on the way, this says what became of the label.
@@ -122,7 +156,8 @@ bool TMDILabel::PrintPrologue(bool preview)
     if (problem.isEmpty())
         return true;
     host.RaiseAndReport(QStringLiteral("The data for this label could not be read from the clinical system: ") + problem);
-    PrintFailed(notPrinted(QStringLiteral("its data could not be read from the clinical system"), preview), false);
+    PrintFailed(notPrinted(QStringLiteral("its data could not be read from the clinical system: ") + problem, preview),
+                false);
     return false;
 }
 
@@ -154,6 +189,10 @@ void TMDILabel::PrintLabel()
     PrintPassState pass;
     try {
         host.EventLog(QStringLiteral("Printing Label"));
+        // Printed on its own, the label reads its snapshot now; as part of a
+        // print under way it uses that print's.
+        if (!TakeSnapshot(FieldKinds()))
+            return;
         if (!PrintPrologue())
             return;
         fieldKindBits_ = FieldKinds();
@@ -206,14 +245,25 @@ void TMDILabel::PrintPass(PrintPassState& pass)
         throw EPrinter(QStringLiteral("There are no printers installed on this PC"));
     if (labelPrinter_ >= printer1 && labelPrinter_ <= printer5)
         setup->SetFileName(PrinterSetupFileName(host_.ProgDir(), int(labelPrinter_) + 1));
+    // A set-up that cannot be read is offered for deletion below; one that
+    // names a printer which is not installed fails the print rather than
+    // going to whichever printer is current.
+    bool loadedOrDamaged = false;
     try {
-        setup->LoadSetup();
+        loadedOrDamaged = setup->LoadSetup();
     } catch (const Exception&) {
+        loadedOrDamaged = true;
         const QString file = setup->FileName();
         if (printing_->ui().AskErrorYesNo(QStringLiteral("Error loading printer configuration file ") + file
                                           + QStringLiteral("\r\n It is recommended that you delete the file so it "
                                                            "can be re-created\r\n Do you want to delete the file now?")))
             QFile::remove(file);
+    }
+    if (!loadedOrDamaged) {
+        const QString missing = MissingSetupPrinter(setup->FileName(), setup->printer());
+        if (!missing.isEmpty())
+            throw EPrinter(QStringLiteral("the printer set-up %1 names the printer \"%2\", which is not installed")
+                               .arg(setup->FileName(), missing));
     }
 
     Printer& printer = setup->printer();
@@ -221,6 +271,7 @@ void TMDILabel::PrintPass(PrintPassState& pass)
     host.EventLog(QStringLiteral("Printing copies: ") + QString::number(printer.Copies()));
     const QString title = QFileInfo(fileName_).completeBaseName();
     printer.SetTitle(title.isEmpty() ? QStringLiteral("Label") : title);
+    printing_->fields().TakeErrors(); // only this page's count
     printer.BeginDoc();
     try {
         const int pageWidth = printer.PageWidth();
@@ -285,6 +336,12 @@ void TMDILabel::PrintPass(PrintPassState& pass)
         if (pass.MaxSlot == 0)
             pass.Done = true;
 
+        // A value that could not be filled (a prompt closed without a
+        // choice, a date that does not read) leaves a page that looks
+        // complete but is not: it is not sent.
+        const QStringList fieldErrors = printing_->fields().TakeErrors();
+        if (!fieldErrors.isEmpty())
+            throw Exception(QStringLiteral("a field could not be filled: ") + fieldErrors.first());
         host.EventLog(QStringLiteral("Finished printing label"));
         // A page on which nothing of the label was drawn (every element shows
         // appointments and none was chosen) is not sent.

@@ -5,6 +5,7 @@
 // error reporter; tests fake it.
 
 #include <QString>
+#include <QVariant>
 
 class PrintHost {
 public:
@@ -27,6 +28,8 @@ public:
     virtual qint32 GetPatientID() = 0;
     virtual QString GetPatientfromID(qint32 patientId) = 0;
     virtual QString GetAppts(qint32 patientId, qint16 days) = 0;
+    // The clinical system's current user; nothing without a bound interface.
+    virtual QVariant GetCurrentUserID() { return {}; }
 
     // --- Settings ---
     virtual bool separate_sites() const = 0;

@@ -1,10 +1,11 @@
 #pragma once
-// The values of the printing road that live for the whole run: the one
-// patient and the one list of coming appointments that every print refills,
-// the patient identifier the clinical system gave for the print under way,
-// whether the elements draw for the printer or the preview, and the
-// appointment-choice dialog between the choice and the print that uses it.
-// The main window owns one and hands it to whoever prints.
+// The values of the printing road: the snapshot of the print under way (the
+// patient identifier the clinical system gave, the patient, the coming
+// appointments and the current user, read once for that identifier when the
+// print starts and forgotten when it ends), whether the elements draw for
+// the printer or the preview, and the appointment-choice dialog between the
+// choice and the print that uses it. The main window owns one and hands it
+// to whoever prints.
 
 #include "label/printing/printdialogs.h"
 #include "lib1/appointments.h"
@@ -12,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
@@ -28,10 +30,20 @@ public:
     PrintState(const PrintState&) = delete;
     PrintState& operator=(const PrintState&) = delete;
 
+    // --- The snapshot of the print under way ---
     TPatient Patient;
     TAppointments Appointments;
     // What IDTUI.GetPatientID answered; reset at every print and preview.
     qint32 CurrentPatientID = NoPatient;
+    // The clinical system's current user, as read with the patient.
+    QVariant CurrentUser;
+    // The print under way has read its snapshot; every later step of it
+    // fills its elements from that and asks the clinical system nothing
+    // more. AppointmentsRead: the appointments were asked for as well.
+    bool SnapshotTaken = false;
+    bool AppointmentsRead = false;
+    // The clinical system gave a Patient document with content.
+    bool PatientRead = false;
     // 1 printer, 2 preview; keeps its last value between drawings.
     int PrintMode = 0;
     // The dialog in which the user ticked the appointments; freed at the end
@@ -56,13 +68,28 @@ public:
     // point itself (a job printing its labels, the preview's Print button):
     // that call joins the print rather than being refused.
     bool HandingOver = false;
-    // The patient (and, from a clinical system that always sends them, the
-    // appointments) were fetched by the print under way.
-    bool FetchedThisRun = false;
     // Why prints ended with less printed than asked, one line each, in
     // order, for the whole run of the program (the command-line printer
     // turns them into its exit code).
     QStringList Failures;
+    // How many there have been in the run, however many are kept.
+    qint64 FailureCount = 0;
+
+    // Empties the snapshot: no identifier, patient, appointments (NHS number
+    // included), user or read errors remain.
+    void ForgetSnapshot()
+    {
+        Patient.SetXML(QString());
+        Appointments.Clear();
+        Appointments.SetNHSNo(QString());
+        CurrentPatientID = NoPatient;
+        CurrentUser = QVariant();
+        SnapshotTaken = false;
+        AppointmentsRead = false;
+        PatientRead = false;
+        PatientDataError.clear();
+        AppointmentsDataError.clear();
+    }
 };
 
 // One print or preview, from its first question to its last page. The
@@ -74,7 +101,7 @@ public:
     {
         if (!state_.Running) {
             state_.Running = true;
-            state_.FetchedThisRun = false;
+            state_.ForgetSnapshot();
             outermost_ = true;
             entered_ = true;
         } else if (state_.HandingOver) {
@@ -87,7 +114,8 @@ public:
         if (outermost_) {
             state_.Running = false;
             state_.HandingOver = false;
-            state_.FetchedThisRun = false;
+            // Nothing of this print is left for the next one.
+            state_.ForgetSnapshot();
         }
     }
     PrintRun(const PrintRun&) = delete;

@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/printing/printer.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -103,9 +104,10 @@ bool LoadPrinterSetup(Printer& printer, const QString& fileName)
 {
     if (!printer.HasPrinters() || fileName.isEmpty() || !QFile::exists(fileName))
         return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        damaged(fileName, file.errorString());
+    QFile file;
+    QString why;
+    if (!OpenRegularFile(file, fileName, &why))
+        damaged(fileName, why);
 
     const QByteArray head = file.read(PrinterSetupRecordSize);
     if (head.size() < PrinterSetupRecordSize)

@@ -154,24 +154,42 @@ TEST_F(HostedDemoBridge, ClosePatientLeavesNoPatientButTheCurrentUser)
     EXPECT_EQ(dtui->GetPatientID(), 0);
     const QDomElement a = appointmentsRoot();
     EXPECT_EQ(childNames(a), QStringList{"Patient"});
-    // The name goes; the number of the last call that had appointments stays.
-    EXPECT_EQ(recordTexts(a, QStringLiteral("Patient")).value(0), (QStringList{"", "943 476 5919"}));
+    // Neither the name nor the NHS number of the earlier answer stays.
+    EXPECT_EQ(recordTexts(a, QStringLiteral("Patient")).value(0), (QStringList{"", ""}));
     EXPECT_EQ(currentUser(), QVariant(QStringLiteral("clin01")));
 
-    // Asked by identifier, the (empty) file patient still comes back with it.
+    // Asked by identifier, the (empty) file patient comes back with the
+    // file's identifier: none (0), not the one asked about.
     patientData(12);
     const QStringList texts = recordTexts(doc.documentElement(), QStringLiteral("PatientData")).value(0);
-    EXPECT_EQ(texts.value(0), QStringLiteral("12"));
+    EXPECT_EQ(texts.value(0), QStringLiteral("0"));
     EXPECT_TRUE(texts.mid(1).join(QString()).isEmpty()) << qPrintable(texts.join('|'));
 }
 
-TEST_F(HostedDemoBridge, PatientFromIdTakesTheGivenIdentifier)
+// The document says whose it is: the patient the file holds now, whatever
+// identifier was asked for, so that the caller sees a switch.
+TEST_F(HostedDemoBridge, PatientFromIdCarriesTheIdentifierOfThePatientInTheFile)
 {
     exchange().writeOpenPatient(patient7(), QString(), {});
     const QDomElement p = patientData(12);
-    EXPECT_EQ(p.firstChildElement(QStringLiteral("ID")).text(), QStringLiteral("12"));
+    EXPECT_EQ(p.firstChildElement(QStringLiteral("ID")).text(), QStringLiteral("7"));
     EXPECT_EQ(p.firstChildElement(QStringLiteral("Surname")).text(), QStringLiteral("Smith & Sons"));
     EXPECT_EQ(dtui->GetPatientID(), 7);
+}
+
+// A patient without appointments after one with them: the Appointments
+// document names the patient open now, never the earlier one.
+TEST_F(HostedDemoBridge, AnEmptyListCarriesThePatientOpenNow)
+{
+    exchange().writeOpenPatient(patient7(), QString(), threeAppointments());
+    EXPECT_EQ(appointmentsRoot().elementsByTagName(QStringLiteral("Appointment")).count(), 3);
+    ExchangePatient other = patient7();
+    other.ID = 8;
+    other.NHSNo = QStringLiteral("401 023 2137");
+    exchange().writeOpenPatient(other, QString(), {});
+    const QDomElement a = appointmentsRoot();
+    EXPECT_EQ(a.elementsByTagName(QStringLiteral("Appointment")).count(), 0);
+    EXPECT_EQ(recordTexts(a, QStringLiteral("Patient")).value(0).value(1), QStringLiteral("401 023 2137"));
 }
 
 TEST_F(HostedDemoBridge, ThreeSampleReferralsInOrderDatedInTheLastMonth)
@@ -271,13 +289,16 @@ TEST_F(HostedDemoBridge, BadExchangeFilesAnswerZeroOrEmptyAndNeverHang)
         int32_t patientId;
         int appointments;
         QString user;
+        // The Patient document's ID: the file's, never the one asked about
+        // (0 for none; no record at all for one that is no number).
+        QString documentId = QStringLiteral("0");
     } cases[] = {
         {"no file", {}, 0, 0, ""},
         {"no sections", "ID=7\nCount=3\n", 0, 0, ""},
         {"binary garbage", QByteArray("\x00\xff[\x01=\n\xfe]\x00=7", 12), 0, 0, ""},
-        {"non-numeric ID", "[patient]\nID=seven\nCURRENTUSER=u\n", 0, 0, "u"},
-        {"ID beyond 32 bits", "[patient]\nID=99999999999\n", 0, 0, ""},
-        {"ID with blanks", "[patient]\nID=  42  \n", 42, 0, ""},
+        {"non-numeric ID", "[patient]\nID=seven\nCURRENTUSER=u\n", 0, 0, "u", ""},
+        {"ID beyond 32 bits", "[patient]\nID=99999999999\n", 0, 0, "", "99999999999"},
+        {"ID with blanks", "[patient]\nID=  42  \n", 42, 0, "", "42"},
         {"empty ID", "[patient]\nID=\n", 0, 0, ""},
         {"non-numeric count", "[appointments]\nCount=three\nDate1=x\n", 0, 0, ""},
         {"negative count", "[appointments]\nCount=-5\nDate1=x\n", 0, 0, ""},
@@ -296,7 +317,7 @@ TEST_F(HostedDemoBridge, BadExchangeFilesAnswerZeroOrEmptyAndNeverHang)
         EXPECT_EQ(dtui->GetPatientID(), c.patientId);
         EXPECT_EQ(appointmentsRoot().elementsByTagName(QStringLiteral("Appointment")).count(), c.appointments);
         EXPECT_EQ(currentUser().toString(), c.user);
-        EXPECT_EQ(patientData(c.patientId).firstChildElement(QStringLiteral("ID")).text(), QString::number(c.patientId));
+        EXPECT_EQ(patientData(c.patientId).firstChildElement(QStringLiteral("ID")).text(), c.documentId);
     }
 }
 

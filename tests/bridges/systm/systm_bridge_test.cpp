@@ -19,13 +19,6 @@ const QString MainWindow = QStringLiteral("SystmOne GP: Test Practice");
 const QString LedgerWindow = QStringLiteral("SystmOne GP - Appointment Ledger");
 const QByteArray Demographics = "<Filter><Demographics></Demographics></Filter>";
 
-QByteArray enteredToday()
-{
-    const QByteArray d = HostedSystmBridge::today();
-    return "<Filter><Demographics></Demographics><Appointments></Appointments><MinEntryDate>" + d
-        + "</MinEntryDate><MaxEntryDate>" + d + "</MaxEntryDate></Filter>";
-}
-
 QByteArray fullFetch()
 {
     return "<Filter><Demographics></Demographics><Appointments></Appointments><MinEffectiveDate>"
@@ -102,14 +95,14 @@ TEST_F(HostedSystmBridge, LoginAndLookupGiveThePatientAndAppointments)
 
     EXPECT_EQ(dtui->GetPatientID(), 4711);
     EXPECT_EQ(request(2), expectedRequest("DEV-0042", "GetPatientRecord", Demographics) + "\r\n");
-    EXPECT_EQ(request(3), expectedRequest("DEV-0042", "GetPatientRecord", enteredToday()) + "\r\n")
-        << "the first lookup within two ticks asks for today's entries";
+    EXPECT_EQ(request(3), expectedRequest("DEV-0042", "GetPatientRecord", fullFetch()) + "\r\n")
+        << "every lookup asks for all the coming appointments";
     EXPECT_EQ(requestCount(), 3);
     EXPECT_EQ(setting(QStringLiteral("TPPDeviceID")), QStringLiteral("DEV-0042")) << "an answer without one keeps it";
     EXPECT_EQ(file(QStringLiteral("tppdlllog.txt")), QByteArray("dll log\r\nOK\r\nOK\r\nOK\r\n"));
 
     // Trace files: the last request and answer of each function, no API key.
-    QByteArray traced = expectedRequest("DEV-0042", "GetPatientRecord", enteredToday(), "****************");
+    QByteArray traced = expectedRequest("DEV-0042", "GetPatientRecord", fullFetch(), "****************");
     EXPECT_EQ(file(QStringLiteral("rawxml_GetPatientRecord.xml")), traced);
     EXPECT_FALSE(file(QStringLiteral("rawxml_GetOrganisationMetaData.xml")).contains("a9f47c21e0b5d7f6"));
     EXPECT_EQ(file(QStringLiteral("tppdata_GetPatientRecord.xml")), file(QStringLiteral("answers/GetPatientRecord.xml")).trimmed() + "\r\n");
@@ -180,7 +173,8 @@ TEST_F(HostedSystmBridge, AnswersFromTheServiceGoodAndBad)
     const QByteArray longName(200000, 'x');
     auto withIdentifier = [](const QByteArray& id) {
         return "<ClientIntegrationResponse><Response><Identity><StrategicReportingIdentifier>" + id
-            + "</StrategicReportingIdentifier></Identity><Demographics/></Response></ClientIntegrationResponse>";
+            + "</StrategicReportingIdentifier><NHSNumber>9434765919</NHSNumber></Identity><Demographics><Surname>"
+              "Refused</Surname></Demographics></Response></ClientIntegrationResponse>";
     };
     const struct {
         const char* what;
@@ -250,10 +244,13 @@ TEST_F(HostedSystmBridge, AnswersFromTheServiceGoodAndBad)
         boxes.shown.clear();
 
         EXPECT_EQ(dtui->GetPatientID(), c.id);
+        // A refused identifier leaves no patient to be asked for under 0.
         if (c.surname)
             EXPECT_EQ(patientField("Surname"), QString::fromLatin1(c.surname));
         else
             EXPECT_EQ(patientField("Surname").size(), longName.size());
+        if (c.surname && !*c.surname)
+            EXPECT_TRUE(patientField("NHSNo").isEmpty());
         EXPECT_EQ(exists(QStringLiteral("tppdata_GetPatientRecord.xml")), c.completed);
         const QByteArray log = file(QStringLiteral("tppdlllog.txt"));
         EXPECT_EQ(log.count("OK\r\n"), c.okLines);
@@ -417,29 +414,22 @@ TEST_F(HostedSystmBridge, LedgerDialogsAreAnsweredByTheirTitles)
     }
 }
 
-// The countdown ticks only while the caller's messages run, as they do in the
-// waits: a lookup after two ticks fetches all coming appointments once, and
-// the next one only today's entries again. FDWSpeed 150 skips every wait.
-TEST_F(HostedSystmBridge, WaitsTickTheCountdownToTheFullFetch)
+// The answer replaces the list of appointments, so every lookup asks for
+// all the coming ones, never only those entered today: right after start
+// as well as after a full fetch, and whatever the waits' speed.
+TEST_F(HostedSystmBridge, EveryLookupAsksForAllTheComingAppointments)
 {
-    const struct {
-        const char* speed;
-        QByteArray first, second;
-    } cases[] = {
-        {"150", enteredToday(), enteredToday()},
-        {"-100", fullFetch(), enteredToday()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.speed);
+    for (const char* speed : {"150", "-100"}) {
+        SCOPED_TRACE(speed);
         SetUp();
-        writeSettings(QByteArray("TPPAutoopen=1\r\nFDWSpeed=") + c.speed + "\r\n");
+        writeSettings(QByteArray("TPPAutoopen=1\r\nFDWSpeed=") + speed + "\r\n");
         ASSERT_TRUE(startService());
         ASSERT_TRUE(startWindows({MainWindow, LedgerWindow}));
         EXPECT_EQ(dtui->GetPatientID(), 4711);
-        EXPECT_EQ(function(request(2)), c.first);
+        EXPECT_EQ(function(request(2)), fullFetch());
         writeSettings("TPPAutoopen=0\r\n");
         EXPECT_EQ(dtui->GetPatientID(), 4711);
-        EXPECT_EQ(function(request(4)), c.second);
+        EXPECT_EQ(function(request(4)), fullFetch());
         TearDown();
     }
 }

@@ -284,7 +284,7 @@ protected:
 
     // The tray's Print menu on the label, ticking one appointment (0: as
     // the dialog offers); the PDF files it printed.
-    QStringList printFromMenu(int appointment, QString* transcript = nullptr)
+    QStringList printFromMenu(int appointment, QString* transcript = nullptr, int exitCode = 0)
     {
         QProcessEnvironment env = environmentWithComRegistry(registry);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -295,7 +295,7 @@ protected:
                                    appointment > 0 ? QString::number(appointment) : QStringLiteral("keep"),
                                    dir.filePath(QStringLiteral("visit.lbl"))},
                                   env, 120000, true);
-        EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out);
+        EXPECT_EQ(r.exitCode, exitCode) << qPrintable(r.out);
         if (transcript)
             *transcript = r.out;
         QStringList printed;
@@ -371,14 +371,18 @@ TEST_F(EmulatorRoad, APatientOpenedInTheEmulatorPrintsFromStavoraAndTheNextOneRe
     EXPECT_FALSE(secondText.contains(QString(first.nhsNo).remove(' '))) << qPrintable(secondText);
     EXPECT_FALSE(secondText.contains(first.nhsNo)) << qPrintable(secondText);
 
-    // Close Patient: the bridge has nobody, and nothing of either patient prints.
+    // Close Patient: the bridge has nobody, so the patient's label does not
+    // print, and says why; nothing of either patient prints.
     clickAt(main, EmulatorLayout::ClosePatient);
     EXPECT_TRUE(waitUntil([&] {
         return zida().ReadString("patient", "ID", "x").isEmpty() && zida().ReadString("patient", "NHSNO", "x").isEmpty()
             && !zida().SectionExists("appointments");
     }));
     QString transcript;
-    for (const QString& file : printFromMenu(0, &transcript)) {
+    const QStringList closedPrints = printFromMenu(0, &transcript, 3);
+    EXPECT_TRUE(closedPrints.isEmpty());
+    EXPECT_TRUE(transcript.contains(QLatin1String("the clinical system gave no patient"))) << qPrintable(transcript);
+    for (const QString& file : closedPrints) {
         const QString closedText = output(QStringLiteral("pdftotext"), {"-layout", file, "-"});
         for (const Patient* p : {&first, &second}) {
             EXPECT_FALSE(closedText.contains(p->surname)) << qPrintable(closedText);

@@ -7,6 +7,7 @@
 
 #include "app/core/eventlog.h"
 #include "platform/desktop/hotkey_service.h"
+#include "emulator/exchange/exchange_file.h"
 #include "platform/keys.h"
 
 #include <QCoreApplication>
@@ -138,6 +139,46 @@ protected:
         int code = -1;
         desktop->xdotool(QStringList{QStringLiteral("key")} + keys.split(QLatin1Char(' ')), &code);
         EXPECT_EQ(code, 0) << qPrintable(keys);
+    }
+
+    // Waits (bounded) until the event log holds a message beginning so.
+    bool waitForLog(const QString& start)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 60000) {
+            for (const QString& message : logMessages())
+                if (message.startsWith(start))
+                    return true;
+            waitMs(50);
+        }
+        return false;
+    }
+    // The whole screen into the build's screenshots folder.
+    void screenshot(const QString& name)
+    {
+        const QString shot = qEnvironmentVariable("STAVORA_TEST_BIN_DIR") + QStringLiteral("/window-shot");
+        if (QFile::exists(shot))
+            desktop->display().run(shot, {ScreenshotFolder() + QLatin1Char('/') + name, QStringLiteral("0"),
+                                          QStringLiteral("0"), QStringLiteral("1280"), QStringLiteral("1024")});
+    }
+    // Presses keys in the window of that title once it shows.
+    bool keysIn(const QString& title, const QStringList& keys)
+    {
+        const QString window = desktop->findWindow(title);
+        if (window.isEmpty())
+            return false;
+        int code = -1;
+        desktop->xdotool(QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                                     QStringLiteral("key")}
+                             + keys,
+                         &code);
+        return code == 0;
+    }
+    // The emulator opens another patient, as a user in the clinical system would.
+    void openInEmulator(const ExchangePatient& patient, const QList<ExchangeAppointment>& appointments)
+    {
+        ExchangeFile::inFolder(road.filePath(QString())).writeOpenPatient(patient, QStringLiteral("clin01"), appointments);
     }
 
     PrintRoad road;
@@ -314,6 +355,130 @@ TEST_F(StavoraHotkeys, TheCaptureBoxTakesACombinationAnotherProgramHolds)
     press(QStringLiteral("ctrl+F9"));
     ASSERT_TRUE(mark());
     EXPECT_EQ(held.count(9), 2) << "the holder has its key back";
+}
+
+ExchangePatient patientB()
+{
+    ExchangePatient p;
+    p.ID = 8;
+    p.Title = QStringLiteral("Mr");
+    p.Surname = QStringLiteral("Brown");
+    p.Forename = QStringLiteral("John");
+    p.NHSNo = QStringLiteral("401 023 2137");
+    p.DOB = QStringLiteral("03/04/1960");
+    return p;
+}
+
+QList<ExchangeAppointment> twoAppointments()
+{
+    return {{QStringLiteral("07/03/2030"), QStringLiteral("09:30"), QStringLiteral("Dr One"), QStringLiteral("Main")},
+            {QStringLiteral("08/03/2030"), QStringLiteral("10:00"), QStringLiteral("Dr Two"), QStringLiteral("Main")}};
+}
+
+// One patient per print, in the real program: the clinical system opens
+// another patient while a dialog of the print is open, or between prints.
+// Every PDF shows one patient in its text and its barcode, or there is none
+// and the user was told.
+TEST_F(StavoraHotkeys, EveryLabelShowsOnePatientOrNothingAndSaysWhy)
+{
+    ASSERT_TRUE(desktop) << "Xvfb with icewm did not start";
+    road.useDemoBridge(twoAppointments());
+    const QString one = road.label(QStringLiteral("onepatient.lbl"));
+    const QString preview = road.label(QStringLiteral("appt2.lbl"), {{QStringLiteral("HotkeyAction = hkdefault"),
+                                                                      QStringLiteral("HotkeyAction = hkpreview")}});
+    const QString counted = road.label(QStringLiteral("patient.lbl"), {{QStringLiteral("Labels = 1"),
+                                                                        QStringLiteral("Labels = 0")}});
+    const QString codes = road.label(QStringLiteral("codes.lbl"));
+    const QString apptJob = road.filePath(QStringLiteral("one.lba"));
+    const QString labelJob = road.filePath(QStringLiteral("two.lbj"));
+    for (const auto& [path, text] : {std::pair{apptJob, one + QStringLiteral("    [2]\r\nNone\r\n")},
+                                     std::pair{labelJob, counted + QStringLiteral("\r\n") + codes + QStringLiteral("\r\nNone\r\n")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    road.setDefaults({QStringLiteral("LimitHotkeyscope=0"), QStringLiteral("startminimised=1")},
+                     QStringLiteral("[Hotkeys]\r\nCtrl+F9=%1\r\nCtrl+F10=%2\r\nCtrl+F11=%3\r\nCtrl+F12=%4\r\n")
+                         .arg(one, preview, apptJob, labelJob));
+    ASSERT_TRUE(startStavora()) << qPrintable(QString::fromUtf8(program.readAll()));
+    ASSERT_TRUE(other.start(*desktop, QStringLiteral("Clinical System")));
+
+    // 1. Mrs Smith with two appointments, then Mr Brown with none: the second
+    // label's barcode is his NHS number, not hers.
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F9"), QStringLiteral("Ctrl+F9"), -1));
+    ASSERT_TRUE(keysIn(QStringLiteral("Appointments for Mrs Jane Smith"), {QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForPdfs(1)) << qPrintable(logMessages().join('\n'));
+    EXPECT_TRUE(PdfText(pdfs()[0]).contains(QLatin1String("Patient: Mrs Jane Smith NHS 9434765919")));
+    EXPECT_EQ(PdfBarcodeOf(pdfs()[0], "Code128"), "9434765919");
+    openInEmulator(patientB(), {});
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F9"), QStringLiteral("Ctrl+F9"), -1));
+    ASSERT_TRUE(keysIn(QStringLiteral("Information"), {QStringLiteral("Return")})) << "No appointments found";
+    ASSERT_TRUE(waitForPdfs(2)) << qPrintable(logMessages().join('\n'));
+    EXPECT_TRUE(PdfText(pdfs()[1]).contains(QLatin1String("Patient: Mr John Brown NHS 4010232137")))
+        << qPrintable(PdfText(pdfs()[1]));
+    EXPECT_FALSE(PdfText(pdfs()[1]).contains(QLatin1String("Smith")));
+    EXPECT_EQ(PdfBarcodeOf(pdfs()[1], "Code128"), "4010232137");
+
+    // 2. The appointment job: Mr Brown is opened while Mrs Smith's
+    // appointments are being ticked. Her label prints, all hers.
+    openInEmulator(PrintRoad::patient(), twoAppointments());
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F11"), QStringLiteral("Ctrl+F11"), -1));
+    ASSERT_FALSE(desktop->findWindow(QStringLiteral("Appointments for Mrs Jane Smith")).isEmpty());
+    openInEmulator(patientB(), {});
+    ASSERT_TRUE(keysIn(QStringLiteral("Appointments for Mrs Jane Smith"), {QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForPdfs(3)) << qPrintable(logMessages().join('\n'));
+    const QString job = PdfText(pdfs()[2]);
+    EXPECT_TRUE(job.contains(QLatin1String("Patient: Mrs Jane Smith NHS 9434765919")) && job.contains(QLatin1String("Dr One"))
+                && job.contains(QLatin1String("Dr Two")))
+        << qPrintable(job);
+    EXPECT_FALSE(job.contains(QLatin1String("Brown")) || job.contains(QLatin1String("4010232137"))) << qPrintable(job);
+    EXPECT_EQ(PdfBarcodeOf(pdfs()[2], "Code128"), "9434765919");
+
+    // 3. Preview for Mr Brown; Mrs Smith is opened; Print prints nothing
+    // and says why.
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F10"), QStringLiteral("Ctrl+F10"), -1));
+    ASSERT_TRUE(keysIn(QStringLiteral("Information"), {QStringLiteral("Return")})) << "No appointments found";
+    ASSERT_FALSE(desktop->findWindow(QStringLiteral("Preview")).isEmpty());
+    openInEmulator(PrintRoad::patient(), twoAppointments());
+    ASSERT_TRUE(keysIn(QStringLiteral("Preview"), {QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForLog(QStringLiteral("Patient changed while printing: printing for patient ID 8, the clinical "
+                                          "system now has patient ID 7")))
+        << qPrintable(logMessages().join('\n'));
+    // Told above the preview, which stays open.
+    const QString warning = desktop->findWindow(QStringLiteral("Warning"));
+    ASSERT_FALSE(warning.isEmpty());
+    const QStringList stack = desktop->stacking();
+    EXPECT_GT(stack.indexOf(warning), stack.indexOf(desktop->findWindow(QStringLiteral("Preview"))))
+        << qPrintable(stack.join(' '));
+    screenshot(QStringLiteral("stavora-preview-patient-changed.png"));
+    ASSERT_TRUE(keysIn(QStringLiteral("Warning"), {QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForLog(QStringLiteral("The label %1 was not printed: the patient changed in the clinical system "
+                                          "after the preview")
+                               .arg(preview)))
+        << qPrintable(logMessages().join('\n'));
+    ASSERT_TRUE(keysIn(QStringLiteral("Preview"), {QStringLiteral("Escape")}));
+    EXPECT_EQ(pdfs().size(), 3) << "nothing printed";
+
+    // 4. The label job: Mr Brown is opened while its first label asks for
+    // the count. That label prints for Mrs Smith; the second does not, and
+    // the user is told how many printed.
+    ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F12"), QStringLiteral("Ctrl+F12"), -1));
+    ASSERT_FALSE(desktop->findWindow(QStringLiteral("Label Count")).isEmpty());
+    openInEmulator(patientB(), {});
+    ASSERT_TRUE(keysIn(QStringLiteral("Label Count"), {QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForLog(QStringLiteral("Patient changed while printing: printing for patient ID 7, the clinical "
+                                          "system now has patient ID 8")))
+        << qPrintable(logMessages().join('\n'));
+    ASSERT_FALSE(desktop->findWindow(QStringLiteral("Stavora")).isEmpty()) << "the error box";
+    screenshot(QStringLiteral("stavora-job-patient-changed.png"));
+    ASSERT_TRUE(keysIn(QStringLiteral("Stavora"), {QStringLiteral("Return")}));
+    EXPECT_TRUE(waitForLog(QStringLiteral("### Exception ###  The patient changed in the clinical system during the job %1: "
+                                          "1 of its 2 labels were printed, 1 not")
+                               .arg(labelJob)));
+    ASSERT_TRUE(waitForPdfs(4));
+    EXPECT_EQ(pdfs().size(), 4);
+    EXPECT_TRUE(PdfText(pdfs()[3]).contains(QLatin1String("Name: Smith, Jane"))) << qPrintable(PdfText(pdfs()[3]));
+    EXPECT_FALSE(PdfText(pdfs()[3]).contains(QLatin1String("Brown")));
 }
 
 } // namespace

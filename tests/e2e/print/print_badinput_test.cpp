@@ -19,6 +19,11 @@ QByteArray hugePatientDocument()
     return doc;
 }
 
+QByteArray patientWithId(const QByteArray& id)
+{
+    return PrintRoad::patientDocument().replace("<ID>7</ID>", "<ID>" + id + "</ID>");
+}
+
 QByteArray oneAppointment()
 {
     return PrintRoad::appointmentsDocument({{"Main", "07/03/2030", "09:30", "Dr One", "Review"}});
@@ -61,10 +66,15 @@ TEST(PrintRoadBadInput, GarbageFromTheBridgeNeverPrintsAHalfFilledLabel)
         // The bridge's own way of ending a print: silent, and nothing failed.
         {"the identifier that stops the print", {{"PatientID", "-1"}}, PrintRoad::patientDocument(), oneAppointment(),
          "patient.lbl", 0, nullptr, {"patientID = -1"}, nullptr, false},
-        {"a negative identifier", {{"PatientID", "-5"}}, PrintRoad::patientDocument(), oneAppointment(), "patient.lbl", 1,
+        {"a negative identifier", {{"PatientID", "-5"}}, patientWithId("-5"), oneAppointment(), "patient.lbl", 1,
          nullptr, {"patientID = -5", "Got data for -5 Mrs Jane Smith"}},
-        {"the largest identifier", {{"PatientID", "2147483647"}}, PrintRoad::patientDocument(), oneAppointment(),
+        {"the largest identifier", {{"PatientID", "2147483647"}}, patientWithId("2147483647"), oneAppointment(),
          "patient.lbl", 1, nullptr, {"patientID = 2147483647"}},
+        // The document is another patient's: nothing of it is printed.
+        {"a document for another identifier", {{"PatientID", "8"}}, PrintRoad::patientDocument(), oneAppointment(),
+         "patient.lbl", 0, nullptr,
+         {"Patient changed while printing: the print began for patient ID 8, the Patient document is for patient ID 7"},
+         "the patient changed in the clinical system while printing"},
         // A bridge whose binding or login failed is never asked for a patient.
         {"an Initialise that fails", {{"Initialise", "1"}}, PrintRoad::patientDocument(), oneAppointment(),
          "patient.lbl", 0, nullptr, {"Re-attempting DTUI initialisation", "DTUI initialisation failed"},

@@ -69,4 +69,77 @@ TEST(SystmProbe, PrintsTheFixturePatientThroughTheRegisteredBridge)
     EXPECT_EQ(dir.readFile(QStringLiteral("tppdlllog.txt")), QByteArray("dll log\r\nOK\r\nOK\r\nOK\r\n"));
 }
 
+// stavora-print with the SystmOne bridge: a label showing the patient
+// prints only the patient SystmOne names. A service that answers garbage or
+// is not there, or an identifier the bridge refuses, prints nothing and
+// says why, with exit code 3.
+TEST(SystmProbe, APatientLabelPrintsOnlyThePatientSystmOneNames)
+{
+    const QByteArray refused = "<ClientIntegrationResponse><Response><Identity><StrategicReportingIdentifier>9999999999"
+                               "</StrategicReportingIdentifier><NHSNumber>9434765919</NHSNumber></Identity><Demographics>"
+                               "<Surname>Refused</Surname></Demographics></Response></ClientIntegrationResponse>";
+    const struct {
+        const char* what;
+        const char* mode; // nullptr: no service listening
+        QByteArray answer; // empty: the fixture's
+        int exitCode;
+    } cases[] = {
+        {"the fixture's patient", "answer", {}, 0},
+        {"an identifier past 32 bits", "answer", refused, 3},
+        {"garbage", "garbage", {}, 3},
+        {"no service", nullptr, {}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XvfbDisplay x;
+        ASSERT_TRUE(x.start());
+        TempProgDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString tool = dir.copyFromBin(QStringLiteral("stavora-print"));
+        const QString label = dir.copyFixture(QStringLiteral("print/patient.lbl"), QStringLiteral("patient.lbl"));
+        dir.writeFile(QStringLiteral("Stavora.ini"), "[Defaults]\r\nFDWSpeed=150\r\nTPPAutoopen=0\r\n");
+        QDir(dir.path()).mkpath(QStringLiteral("answers"));
+        QDir(dir.path()).mkpath(QStringLiteral("record"));
+        QDir(dir.path()).mkpath(QStringLiteral("pdf"));
+        for (const char* name : {"GetPatientRecord.xml", "GetOrganisationMetaData.xml"})
+            dir.copyFixture(QStringLiteral("systm/") + QLatin1String(name), QStringLiteral("answers/") + QLatin1String(name));
+        if (!c.answer.isEmpty())
+            dir.writeFile(QStringLiteral("answers/GetPatientRecord.xml"), c.answer);
+
+        FakeService service;
+        ASSERT_TRUE(service.start(dir.filePath(QStringLiteral("answers")), dir.filePath(QStringLiteral("record")),
+                                  QLatin1String(c.mode ? c.mode : "answer")));
+        const quint16 port = service.port();
+        if (!c.mode)
+            service.stop();
+        FakeWindows windows;
+        ASSERT_TRUE(windows.start(x.display(), {QStringLiteral("SystmOne GP: Test Practice")}));
+
+        QProcessEnvironment env = environmentWithComRegistry(comRegistryIn(dir));
+        env.insert(QStringLiteral("DISPLAY"), x.display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("STAVORA_TEST_SYSTMONE_PORT"), QString::number(port));
+        ASSERT_EQ(runTool(TempProgDir::binDir() + QStringLiteral("/stavora-regsvr"), {QStringLiteral(STAVORA_TEST_BRIDGE)}, env)
+                      .exitCode,
+                  0);
+        const ToolRun r = runTool(tool, {QStringLiteral("--pdf-folder"), dir.filePath(QStringLiteral("pdf")), label}, env);
+        ASSERT_TRUE(r.finished) << qPrintable(r.err);
+        EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.out) << qPrintable(r.err);
+        const QStringList pdfs = QDir(dir.filePath(QStringLiteral("pdf"))).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        if (c.exitCode == 0) {
+            ASSERT_EQ(pdfs.size(), 1) << qPrintable(r.out);
+            const ToolRun text = runTool(QStringLiteral("pdftotext"),
+                                         {dir.filePath(QStringLiteral("pdf/")) + pdfs[0], QStringLiteral("-")},
+                                         QProcessEnvironment::systemEnvironment());
+            EXPECT_TRUE(text.out.contains(QLatin1String("Name: O'Brien")) && text.out.contains(QLatin1String("Jane")))
+                << qPrintable(text.out);
+        } else {
+            EXPECT_TRUE(pdfs.isEmpty()) << qPrintable(pdfs.join('\n'));
+            EXPECT_TRUE(r.err.contains(QLatin1String("was not printed: the clinical system gave no patient")))
+                << qPrintable(r.err) << qPrintable(r.out);
+            EXPECT_FALSE(r.out.contains(QLatin1String("Refused")));
+        }
+    }
+}
+
 } // namespace

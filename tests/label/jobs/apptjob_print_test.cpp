@@ -19,6 +19,7 @@
 #include "temp_prog_dir.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -26,7 +27,12 @@ namespace {
 // The clinical system: whoever is open, with their coming appointments.
 class ScriptedClinic : public PrintHost {
 public:
-    void EventLog(const QString& line) override { log << line; }
+    void EventLog(const QString& line) override
+    {
+        log << line;
+        if (onLog)
+            onLog(line);
+    }
     bool EnsureClinicalLogin(bool) override { return true; }
     bool DoClinicalLogin() const override { return useLogin; }
     bool ClinicalLoggedIn() const override { return true; }
@@ -34,28 +40,36 @@ public:
     qint32 GetPatientID() override
     {
         calls << QStringLiteral("GetPatientID");
-        return openPatient;
+        const qint32 id = openPatient;
+        if (afterPatientID)
+            afterPatientID();
+        return id;
     }
+    // Like the demonstration bridge: the answer is for whoever is open now,
+    // and says so.
     QString GetPatientfromID(qint32 id) override
     {
         calls << QStringLiteral("GetPatientfromID %1").arg(id);
         return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Patient><PatientData><ID>%1</ID>"
-                              "<Surname>Patient%1</Surname></PatientData></Patient>")
-            .arg(id);
+                              "<Surname>Patient%1</Surname><NHSNo>%2</NHSNo></PatientData></Patient>")
+            .arg(openPatient)
+            .arg(nhsOf(openPatient));
     }
     QString GetAppts(qint32 id, qint16 days) override
     {
         calls << QStringLiteral("GetAppts %1 %2").arg(id).arg(days);
         QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Appointments><Patient>"
-                                     "<PatientName>Patient%1</PatientName><NHSNo>9434765919</NHSNo></Patient>")
-                          .arg(id);
-        for (int i = 0; i < appointmentsOf.value(id); ++i)
+                                     "<PatientName>Patient%1</PatientName><NHSNo>%2</NHSNo></Patient>")
+                          .arg(openPatient)
+                          .arg(nhsOf(openPatient));
+        for (int i = 0; i < appointmentsOf.value(openPatient); ++i)
             doc += QStringLiteral("<Appointment><Site>Main</Site><Date>1%1/04/2030</Date><Time>10:00</Time>"
                                   "<Clinician>Dr %2</Clinician><Reason></Reason></Appointment>")
                        .arg(i)
-                       .arg(id * 10 + i);
+                       .arg(openPatient * 10 + i);
         return doc + QStringLiteral("</Appointments>");
     }
+    static QString nhsOf(qint32 id) { return id == 8 ? QStringLiteral("4010232137") : QStringLiteral("9434765919"); }
     bool separate_sites() const override { return false; }
     int DefaultHKaction() const override { return 1; }
     bool ReasonAllowed(const QString&) override { return true; }
@@ -69,6 +83,9 @@ public:
     QHash<qint32, int> appointmentsOf{{7, 1}, {8, 2}};
     QStringList log;
     QStringList calls;
+    // A user in the clinical system, acting while the print runs.
+    std::function<void()> afterPatientID;
+    std::function<void(const QString&)> onLog;
 };
 
 // The user keeps every tick.
@@ -78,9 +95,17 @@ public:
     bool ExecuteMultiApp(TMultiappfrm& dialog) override
     {
         shown << dialog.Caption();
+        if (duringDialog)
+            duringDialog();
         return true;
     }
-    void ExecutePreview(TPreviewfrm&) override {}
+    void ExecutePreview(TPreviewfrm& dialog) override
+    {
+        shown << QStringLiteral("preview");
+        if (duringDialog)
+            duringDialog();
+        dialog.PrintButtonClick();
+    }
     void ShowWarning(const QString& message) override { shown << message; }
     bool AskErrorYesNo(const QString& message) override
     {
@@ -91,6 +116,7 @@ public:
     void Beep() override { shown << QStringLiteral("beep"); }
     void BringApplicationToFront() override {}
     QStringList shown;
+    std::function<void()> duringDialog;
 };
 
 class ApptJobPrint : public ::testing::Test {
@@ -100,6 +126,8 @@ protected:
         documents.SetPrinting(&printing);
         job.SetPrinting(&printing);
         documents.Adopt(&job);
+        labelJob.SetPrinting(&printing);
+        documents.Adopt(&labelJob);
     }
 
     QString label(const QString& name)
@@ -110,12 +138,20 @@ protected:
         }
         return path;
     }
-    void setLines(const QStringList& lines)
+    void setLines(const QStringList& lines, TMDIJob* target = nullptr)
     {
         QBuffer source;
         source.setData((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nNone\r\n")).toUtf8());
         source.open(QIODevice::ReadOnly);
-        job.LoadJob(source);
+        (target ? *target : job).LoadJob(source);
+    }
+    // The text of every PDF printed, in printing order.
+    QStringList printedTexts() const
+    {
+        QStringList texts;
+        for (const QString& name : QDir(host.dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+            texts << printtest::PdfText(host.dir.filePath(name));
+        return texts;
     }
     // The labels that went to the printer, in order.
     QStringList printedLabels() const
@@ -137,6 +173,7 @@ protected:
     LabelPrinting printing{state, clinic, user, fields};
     HeadlessDocuments documents{host, dialogs};
     TApptJob job{host, dialogs, documents, documents};
+    TMDIJob labelJob{host, dialogs, documents, documents};
 };
 
 // Printed straight from its window twice, with another patient opened in
@@ -188,6 +225,98 @@ TEST_F(ApptJobPrint, TheNHSNumberTokenAsksForThePatientWithoutTheLogin)
     // second fetch of the patient.
     EXPECT_FALSE(clinic.log.contains(QStringLiteral("GetData  Fieldtypes = 1")));
     EXPECT_EQ(printedLabels(), QStringList{QStringLiteral("nhs.lbl")});
+}
+
+// The clinical system opens another patient while the user ticks the first
+// one's appointments: the label shows the first patient throughout, and
+// the patient is not fetched again.
+TEST_F(ApptJobPrint, APatientOpenedDuringTheChoiceLeavesThePrintWithTheFirst)
+{
+    clinic.openPatient = 8;
+    setLines({label(QStringLiteral("cap1.lbl")) + QStringLiteral("    [1]"),
+              label(QStringLiteral("cap2.lbl")) + QStringLiteral("    [2]")});
+    user.duringDialog = [&] { clinic.openPatient = 7; };
+    job.PrintLabel();
+    ASSERT_EQ(printedLabels(), QStringList{QStringLiteral("cap2.lbl")});
+    const QString text = printedTexts().value(0);
+    EXPECT_TRUE(text.contains(QLatin1String("Cap2 label for Patient8"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QLatin1String("Dr 80")) && text.contains(QLatin1String("Dr 81"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QLatin1String("Patient7")) || text.contains(QLatin1String("Dr 70"))) << qPrintable(text);
+    EXPECT_EQ(clinic.calls.filter(QStringLiteral("GetPatientfromID")).size(), 1) << qPrintable(clinic.calls.join('\n'));
+    EXPECT_TRUE(state.Failures.isEmpty()) << qPrintable(state.Failures.join('\n'));
+}
+
+// The clinical system answers for another patient between the identifier
+// and the documents: nothing prints, the user is told, both identifiers are
+// logged, and nothing of either patient stays.
+TEST_F(ApptJobPrint, AnswersForAnotherPatientPrintNothingAndSayWhy)
+{
+    setLines({label(QStringLiteral("cap1.lbl")) + QStringLiteral("    [1]")});
+    clinic.afterPatientID = [&] { clinic.openPatient = 8; };
+    job.PrintLabel();
+    EXPECT_TRUE(printedLabels().isEmpty());
+    EXPECT_TRUE(clinic.log.contains(QStringLiteral("reported: ") + TMDILabel::PatientChangedMessage()))
+        << qPrintable(clinic.log.join('\n'));
+    EXPECT_TRUE(clinic.log.contains(QStringLiteral("Patient changed while printing: the print began for patient ID 7, "
+                                                   "the Patient document is for patient ID 8")))
+        << qPrintable(clinic.log.join('\n'));
+    ASSERT_EQ(state.Failures.size(), 1);
+    EXPECT_TRUE(state.Failures[0].contains(QLatin1String("the patient changed in the clinical system while printing")));
+    EXPECT_TRUE(state.Patient.Surname().isEmpty());
+    EXPECT_EQ(state.Appointments.Count(), 0);
+    EXPECT_FALSE(job.Busy());
+}
+
+// A label job is one patient: when the clinical system opens another after
+// its first label, the rest are not printed and the user is told how many
+// were.
+TEST_F(ApptJobPrint, ALabelJobStopsWhenThePatientChangesBetweenLabels)
+{
+    setLines({label(QStringLiteral("name.lbl")), label(QStringLiteral("cap1.lbl")), label(QStringLiteral("nhs.lbl"))},
+             &labelJob);
+    clinic.onLog = [&](const QString& line) {
+        if (line == QLatin1String("Finished printing label"))
+            clinic.openPatient = 8;
+    };
+    labelJob.PrintLabel();
+    EXPECT_EQ(printedLabels(), QStringList{QStringLiteral("name.lbl")});
+    EXPECT_TRUE(printedTexts().value(0).contains(QLatin1String("Name label Patient7"))) << qPrintable(printedTexts().value(0));
+    ASSERT_EQ(state.Failures.size(), 1) << qPrintable(state.Failures.join('\n'));
+    EXPECT_TRUE(state.Failures[0].contains(QLatin1String("1 of its 3 labels were printed, 2 not")))
+        << qPrintable(state.Failures[0]);
+    EXPECT_TRUE(clinic.log.contains(QStringLiteral("Patient changed while printing: printing for patient ID 7, the "
+                                                   "clinical system now has patient ID 8")));
+    // One snapshot for the whole job, whatever its labels show.
+    EXPECT_EQ(clinic.calls.filter(QStringLiteral("GetPatientfromID")).size(), 1);
+    EXPECT_EQ(clinic.calls.filter(QStringLiteral("GetAppts")).size(), 1);
+
+    // Without a change every label prints, all for the one patient.
+    clinic.onLog = nullptr;
+    clinic.openPatient = 7;
+    state.Failures.clear();
+    labelJob.PrintLabel();
+    EXPECT_EQ(printedLabels().mid(1), (QStringList{"name.lbl", "cap1.lbl", "nhs.lbl"}));
+    EXPECT_TRUE(state.Failures.isEmpty()) << qPrintable(state.Failures.join('\n'));
+}
+
+// The preview's Print prints what was previewed only while that patient is
+// still open.
+TEST_F(ApptJobPrint, PreviewsPrintChecksThePreviewedPatientIsStillOpen)
+{
+    TMDILabel* window = documents.GetLabel(label(QStringLiteral("name.lbl")), true);
+    ASSERT_TRUE(window);
+    user.duringDialog = [&] { clinic.openPatient = 8; };
+    window->PreviewLabel();
+    EXPECT_TRUE(printedLabels().isEmpty());
+    EXPECT_TRUE(user.shown.contains(TMDILabel::PatientChangedMessage())) << qPrintable(user.shown.join('\n'));
+    ASSERT_EQ(state.Failures.size(), 1);
+    EXPECT_TRUE(state.Failures[0].contains(QLatin1String("after the preview")));
+
+    user.duringDialog = nullptr;
+    clinic.openPatient = 7;
+    window->PreviewLabel();
+    EXPECT_EQ(printedLabels(), QStringList{QStringLiteral("name.lbl")});
+    EXPECT_TRUE(printedTexts().value(0).contains(QLatin1String("Name label Patient7")));
 }
 
 TEST_F(ApptJobPrint, AnEmptyListPrintsNothing)

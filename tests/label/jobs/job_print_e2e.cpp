@@ -174,7 +174,10 @@ TEST_F(JobPrint, ALabelJobPrintsItsListInOrderAndSurvivesOddLines)
     const struct {
         QString path;
         const char* why;
-    } notPrinted[] = {{gone, "the file does not exist"}, {notes, "it is not a label file"}, {apptLine, "the file does not exist"}};
+    } notPrinted[] = {{gone, "the file does not exist"},
+                      {notes, "it is not a label file"},
+                      {self, "it is a job that is printing already (the job itself, or one that lists it)"},
+                      {apptLine, "the file does not exist"}};
     for (const auto& n : notPrinted) {
         const QString reason = QStringLiteral("The label %1 of the job %2 was not printed: %3").arg(n.path, file, QLatin1String(n.why));
         EXPECT_TRUE(run.said(QStringLiteral("Error box (Stavora): ") + reason)) << qPrintable(show(run));
@@ -184,8 +187,9 @@ TEST_F(JobPrint, ALabelJobPrintsItsListInOrderAndSurvivesOddLines)
     EXPECT_TRUE(PdfText(run.printed[0]).contains(QLatin1String("Name label Smith, Jane"))) << qPrintable(PdfText(run.printed[0]));
     EXPECT_TRUE(PdfText(run.printed[1]).contains(QLatin1String("Date label printed"))) << qPrintable(PdfText(run.printed[1]));
     EXPECT_TRUE(run.logged(QStringLiteral("Job already printing: ") + self)) << qPrintable(show(run));
-    // Each label asked for the patient itself.
-    EXPECT_EQ(run.loggedCount(QStringLiteral("Getdata - getting patient ID")), 2) << qPrintable(show(run));
+    // One snapshot for the whole job, checked again before the second label.
+    EXPECT_EQ(run.loggedCount(QStringLiteral("Getdata - getting patient ID")), 1) << qPrintable(show(run));
+    EXPECT_EQ(run.loggedCount(QStringLiteral("GetData  Fieldtypes = 1")), 1) << qPrintable(show(run));
     EXPECT_FALSE(run.transcript.join('\n').contains(QLatin1String("Appointments for"))) << "a label job chooses nothing";
 }
 

@@ -121,6 +121,7 @@ TEST(PrintRoadInProcess, AnAppointmentListWithoutADocumentCarriesNoEarlierNHSNum
 {
     PrintFixture f;
     auto window = f.open(QStringLiteral("apnhsno.lbl"));
+    f.host.patientDocument = PatientDocument(QStringLiteral("Smith"), QStringLiteral("4010232137"));
     f.host.appointmentsDocument = AppointmentsDocument({"Dr One"}, QStringLiteral("4010232137"));
     window->PrintWithData();
     ASSERT_EQ(f.printed().size(), 1);
