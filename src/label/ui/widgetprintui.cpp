@@ -18,7 +18,10 @@ int WidgetPrintUi::run(QDialog& dialog)
                 shownHook_(guard);
         });
     }
-    return dialog.exec();
+    ++openDialogs_;
+    const int result = dialog.exec();
+    --openDialogs_;
+    return result;
 }
 
 void WidgetPrintUi::ExecuteLabelCount(TLabelcountform& model)
@@ -41,7 +44,7 @@ void WidgetPrintUi::ExecutePreview(TPreviewfrm& model)
 
 void WidgetPrintUi::ShowWarning(const QString& message)
 {
-    if (hold_ && hold_(message))
+    if (held(message))
         return;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), message, QMessageBox::Ok);
     MakePrintTimeWindow(&box);
@@ -57,7 +60,7 @@ bool WidgetPrintUi::AskErrorYesNo(const QString& message)
 
 void WidgetPrintUi::ShowTopMostMessage(const QString& message)
 {
-    if (hold_ && hold_(message))
+    if (held(message))
         return;
     if (topMostMessage_) {
         topMostMessage_(message);

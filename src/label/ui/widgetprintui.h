@@ -26,7 +26,9 @@ public:
     void SetTopMostMessage(std::function<void(const QString&)> show) { topMostMessage_ = std::move(show); }
     // Asked with each message before its window is shown: true when the
     // message was taken to be shown later, without waiting (a hot key's
-    // road runs and nothing may hold it).
+    // road runs and nothing may hold it). A message raised while one of the
+    // print's own windows is open is never held: the user is at Stavora
+    // then, answering that window.
     void SetMessageHold(std::function<bool(const QString&)> hold) { hold_ = std::move(hold); }
 
     void ExecuteLabelCount(TLabelcountform& dialog) override;
@@ -44,9 +46,11 @@ public:
 
 private:
     int run(QDialog& dialog);
+    bool held(const QString& message) const { return openDialogs_ == 0 && hold_ && hold_(message); }
 
     QPointer<QWidget> mainWindow_;
     std::function<void(QWidget*)> shownHook_;
     std::function<void(const QString&)> topMostMessage_;
     std::function<bool(const QString&)> hold_;
+    int openDialogs_ = 0;
 };

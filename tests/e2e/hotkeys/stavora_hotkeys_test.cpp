@@ -437,7 +437,7 @@ TEST_F(StavoraHotkeys, EveryLabelShowsOnePatientOrNothingAndSaysWhy)
     // 3. Preview for Mr Brown; Mrs Smith is opened; Print prints nothing
     // and says why.
     ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F10"), QStringLiteral("Ctrl+F10"), -1));
-    ASSERT_TRUE(keysIn(QStringLiteral("Information"), {QStringLiteral("Return")})) << "No appointments found";
+    // "No appointments found" waits for the road's end: the preview is first.
     ASSERT_FALSE(desktop->findWindow(QStringLiteral("Preview")).isEmpty());
     openInEmulator(PrintRoad::patient(), twoAppointments());
     ASSERT_TRUE(keysIn(QStringLiteral("Preview"), {QStringLiteral("Return")}));
@@ -469,12 +469,13 @@ TEST_F(StavoraHotkeys, EveryLabelShowsOnePatientOrNothingAndSaysWhy)
     ASSERT_TRUE(waitForLog(QStringLiteral("Patient changed while printing: printing for patient ID 7, the clinical "
                                           "system now has patient ID 8")))
         << qPrintable(logMessages().join('\n'));
-    ASSERT_FALSE(desktop->findWindow(QStringLiteral("Stavora")).isEmpty()) << "the error box";
-    screenshot(QStringLiteral("stavora-job-patient-changed.png"));
-    ASSERT_TRUE(keysIn(QStringLiteral("Stavora"), {QStringLiteral("Return")}));
+    // The road's error waits for nobody: it is told in a notice once the
+    // keys are back.
     EXPECT_TRUE(waitForLog(QStringLiteral("### Exception ###  The patient changed in the clinical system during the job %1: "
                                           "1 of its 2 labels were printed, 1 not")
                                .arg(labelJob)));
+    ASSERT_FALSE(desktop->findWindow(QStringLiteral("Information")).isEmpty()) << "the notice";
+    screenshot(QStringLiteral("stavora-job-patient-changed.png"));
     ASSERT_TRUE(waitForPdfs(4));
     EXPECT_EQ(pdfs().size(), 4);
     EXPECT_TRUE(PdfText(pdfs()[3]).contains(QLatin1String("Name: Smith, Jane"))) << qPrintable(PdfText(pdfs()[3]));
