@@ -1,0 +1,33 @@
+#pragma once
+// Writing files so that they survive a full disk, a quota, a shared folder
+// and a crash: every write, the sync and the commit are checked, and a
+// failure at any step leaves the old file whole.
+//
+// A file is replaced by a new file written beside it and renamed over it,
+// given the old file's owner, group and mode first. Where the new file
+// cannot carry them (another user's file in a shared folder) or the folder
+// refuses new files, the file is rewritten in place instead: a backup copy
+// beside it is kept until the new bytes are on disk, the old bytes go back on
+// a failure, and a backup left by a crash is put back by the next writer
+// (RestoreInterruptedWrite).
+
+#include <QByteArray>
+#include <QString>
+
+// The reason a write failed (the system's error text); empty when it worked.
+using WriteFailure = QString;
+
+// Replaces the file's contents with data. oldContents, when given, are the
+// file's bytes as the caller read them under its own lock.
+WriteFailure WriteFileChecked(const QString& path, const QByteArray& data, const QByteArray* oldContents = nullptr);
+
+// Appends data at the end of an existing file, whole or not at all.
+WriteFailure AppendFileChecked(const QString& path, const QByteArray& data);
+
+// The backup an in-place write keeps beside the file while it works.
+QString InPlaceBackupPath(const QString& path);
+
+// A write killed half way left its backup: the old bytes go back in place.
+// True when there was one and it was restored. The caller holds the file's
+// lock, so no other writer is at work.
+bool RestoreInterruptedWrite(const QString& path);
