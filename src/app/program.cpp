@@ -59,6 +59,15 @@ int RunStavora(StavoraApplication& app)
     // one of our windows: the program's own "Information" window.
     printUi.SetTopMostMessage([&messages](const QString& text) { messages.ShowTopMostMessage(text); });
     services.setUi(&messages, &messages, &printUi);
+    // A settings file held locked by another program is logged and told
+    // once; the box waits until the step that met the lock (a print) is over.
+    IniFile::SetLockNotice([&app, &services, &messages](const QString& file) {
+        const QString text = SettingsLockNotice(file);
+        services.logQuietly(text);
+        QTimer::singleShot(0, &app, [&services, &messages, text] {
+            messages.ShowErrorBox(services.errors.applicationTitle(), text);
+        });
+    });
     app.setErrorReporter(&services.errors);
     // The program lives in the tray: closing the last visible window (the
     // splash, an information window while the main window is in the tray)
@@ -137,6 +146,12 @@ int RunStavora(StavoraApplication& app)
     } catch (const std::exception& error) {
         services.errors.HandleApplicationException(error);
     }
+    // A settings file that is there but cannot be read would silently give
+    // defaults: said once, like the folder.
+    if (const QString unreadable = services.settings.UnreadableFiles(); !unreadable.isEmpty()) {
+        services.logQuietly(unreadable);
+        messages.ShowErrorBox(services.errors.applicationTitle(), unreadable);
+    }
     // The settings window, made once with the settings just loaded.
     auto* optionsForm = new TOptionsfrm(services.settings, services.errors, main.get());
     QObject::connect(main->Action(QStringLiteral("Options")), &QAction::triggered, optionsForm,
@@ -209,5 +224,6 @@ int RunStavora(StavoraApplication& app)
     hotkeys.reset();
     main.reset();
     services.session.setLoginDialog(nullptr);
+    IniFile::SetLockNotice({});
     return code;
 }

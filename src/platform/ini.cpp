@@ -442,7 +442,8 @@ bool lockFile(const QString& fileName, int fd, int operation, long patienceMs)
         const std::lock_guard guard(stateMutex);
         FileState& state = states()[fileName];
         state.lockStuck = true;
-        if (!state.lockTold) {
+        // Before anyone listens (the program's first reads) it stays untold.
+        if (!state.lockTold && lockNotice) {
             state.lockTold = true;
             tell = lockNotice;
         }

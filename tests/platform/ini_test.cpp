@@ -2,6 +2,7 @@
 
 #include "ordinary_user.h"
 #include "small_disk.h"
+#include "foreign_lock.h"
 #include "platform/safewrite.h"
 #include "temp_prog_dir.h"
 
@@ -480,21 +481,8 @@ TEST_F(IniFileFaults, AForeignLockFreezesNothing)
 {
     const QString file = write(QStringLiteral("Stavora.ini"), sharedFile);
     ASSERT_TRUE(grantOrdinaryUser(file, 6));
-    QProcess holder;
-    holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), file, QStringLiteral("cat")});
-    ASSERT_TRUE(holder.waitForStarted());
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    bool held = false;
-    for (int i = 0; i < 10000 && !held; ++i) {
-        held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-        if (!held) {
-            ::flock(fd, LOCK_UN);
-            holder.waitForReadyRead(1); // lets the holder run; returns at once or after 1 ms
-        }
-    }
-    ::close(fd);
-    ASSERT_TRUE(held) << "flock never took the lock";
+    ForeignLock lock;
+    ASSERT_TRUE(lock.hold(file));
 
     const ToolRun r = runAsOrdinaryUser(probe(), {QStringLiteral("readmany"), file, QStringLiteral("Defaults"),
                                                   QStringLiteral("LabelDirectory"), QStringLiteral("2000")},
@@ -512,8 +500,7 @@ TEST_F(IniFileFaults, AForeignLockFreezesNothing)
     EXPECT_TRUE(w.err.contains(QStringLiteral("Unable to write to ") + file)) << qPrintable(w.err);
     EXPECT_EQ(read(file), sharedFile);
 
-    holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished());
+    lock.release();
     EXPECT_EQ(runAsOrdinaryUser(probe(), {QStringLiteral("write"), file, QStringLiteral("Users"), QStringLiteral("k"),
                                           QStringLiteral("1")})
                   .exitCode,

@@ -29,6 +29,7 @@
 #include "label/printing/printstate.h"
 #include "lib1/utils.h"
 #include "platform/desktop/memory_desktop.h"
+#include "platform/ini.h"
 #include "platform/printing/pdf_printer.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/printer_setup_file.h"
@@ -86,11 +87,29 @@ int run(const PrintToolOptions& options)
 
     ScriptedUser user(options);
     ErrorReporter errors(&log, &user);
+    // As the program does: a locked settings file is logged once and the
+    // print goes on.
+    IniFile::SetLockNotice([&log](const QString& file) {
+        try {
+            log.Write(SettingsLockNotice(file));
+        } catch (const std::exception&) {
+        }
+    });
+    struct NoticeGone {
+        ~NoticeGone() { IniFile::SetLockNotice({}); }
+    } noticeGone;
     Settings settings(options.progDir, log, &user);
     try {
         settings.LoadSettings();
     } catch (const std::exception& error) {
         errors.ReportException(error);
+    }
+    if (const QString unreadable = settings.UnreadableFiles(); !unreadable.isEmpty()) {
+        try {
+            log.Write(unreadable);
+        } catch (const std::exception&) {
+        }
+        std::fprintf(stderr, "%s\n", qPrintable(unreadable));
     }
     if (options.foreground)
         installForeground(*options.foreground);
