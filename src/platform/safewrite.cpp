@@ -226,9 +226,10 @@ WriteFailure WriteFileChecked(const QString& path, const QByteArray& data, const
     return {};
 }
 
-WriteFailure AppendFileChecked(const QString& path, const QByteArray& data)
+WriteFailure AppendFileChecked(const QString& path, const QByteArray& data, bool createPrivate)
 {
-    Fd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    Fd fd(::open(QFile::encodeName(path).constData(),
+                 O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | (createPrivate ? O_CREAT : 0), 0600));
     if (fd.get() < 0)
         return reason(errno);
     struct stat before{};
@@ -251,6 +252,26 @@ WriteFailure AppendFileChecked(const QString& path, const QByteArray& data)
     if (const int closeError = fd.close(); !error)
         error = closeError;
     return error ? reason(error) : WriteFailure();
+}
+
+WriteFailure WritePrivateFile(const QString& path, const QByteArray& data)
+{
+    const QByteArray pathBytes = QFile::encodeName(path);
+    QByteArray tempName;
+    int error = 0;
+    // mkostemp makes the file 0600 with O_EXCL: a planted name cannot be it.
+    Fd temp(writeTemp(pathBytes, data, tempName, error));
+    if (temp.get() < 0)
+        return reason(error);
+    error = temp.close();
+    // rename replaces a link in the way, never the file it points to.
+    if (!error && ::rename(tempName.constData(), pathBytes.constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(tempName.constData());
+        return reason(error);
+    }
+    return {};
 }
 
 bool RestoreInterruptedWrite(const QString& path)

@@ -21,8 +21,15 @@ using WriteFailure = QString;
 // file's bytes as the caller read them under its own lock.
 WriteFailure WriteFileChecked(const QString& path, const QByteArray& data, const QByteArray* oldContents = nullptr);
 
-// Appends data at the end of an existing file, whole or not at all.
-WriteFailure AppendFileChecked(const QString& path, const QByteArray& data);
+// Appends data at the end of the file, whole or not at all; a link in the
+// file's place is refused, not followed. A missing file is made (0600, for
+// this user alone) only when createPrivate is set.
+WriteFailure AppendFileChecked(const QString& path, const QByteArray& data, bool createPrivate = false);
+
+// A file only this user may read (patient data, traces): a new file made
+// 0600 beside the name and renamed over it, so that nothing another user
+// planted there (a link to some other file) is ever followed or written.
+WriteFailure WritePrivateFile(const QString& path, const QByteArray& data);
 
 // The backup an in-place write keeps beside the file while it works.
 QString InPlaceBackupPath(const QString& path);
