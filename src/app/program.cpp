@@ -171,12 +171,15 @@ int RunStavora(StavoraApplication& app)
              c.updateid = services.settings.updateid;
              c.currentVersion = getprogVersion(QCoreApplication::applicationFilePath());
              c.keys = {MakerUpdateKey()};
-             // A further key (tests, a maker's own builds) from the local settings.
+#ifdef STAVORA_TEST_UPDATE_KEY
+             // The tests' own key, from the local settings: only in the
+             // build made for them, since every user may write that file.
              const QByteArray extra = UpdateKeyFromText(IniFile(progDir + QStringLiteral("Stavora.ini"))
                                                             .ReadString(QStringLiteral("Defaults"),
                                                                         QStringLiteral("UpdateKey"), QString()));
              if (!extra.isEmpty())
                  c.keys << extra;
+#endif
              c.downloadFolder = progDir + QStringLiteral("update");
              return c;
          },
