@@ -13,6 +13,7 @@
 #include "app/messages.h"
 #include "app/singleinstance.h"
 #include "app/splash.h"
+#include "app/update/installjournal.h"
 #include "app/update/wuform.h"
 #include "platform/ini.h"
 #include "label/document/mdilabel.h"
@@ -53,6 +54,12 @@ int RunStavora(StavoraApplication& app)
     options.progDir = progDir;
     options.printers = PrinterOptionsFromEnvironment();
     AppServices services(options);
+    // An update cut off half way is undone before anything reads the folder.
+    {
+        QString why;
+        if (!InstallJournal::recover(progDir, [&services](const QString& line) { services.logQuietly(line); }, &why))
+            services.logQuietly(QStringLiteral("An interrupted update could not be undone: ") + why);
+    }
     QtMessageUi messages;
     WidgetPrintUi printUi;
     // The information window of the print belongs to the desktop, not to
