@@ -165,7 +165,13 @@ void TMDILabel::ApplyPrinterSetup()
         return;
     if (labelPrinter_ >= printer1 && labelPrinter_ <= printer5)
         setup->SetFileName(PrinterSetupFileName(host_.ProgDir(), int(labelPrinter_) + 1));
-    setup->LoadSetup();
+    // A damaged set-up never stops a label from opening: the label keeps
+    // the current printer, and printing it says what is wrong with the file.
+    try {
+        setup->LoadSetup();
+    } catch (const Exception& error) {
+        host_.EventLog(error.message());
+    }
     Printer& printer = setup->printer();
     if (!printer.HasPrinters())
         return;

@@ -111,6 +111,10 @@ bool LoadPrinterSetup(Printer& printer, const QString& fileName)
     if (head.size() < PrinterSetupRecordSize)
         damaged(fileName, QStringLiteral("it ends within its %1-byte header").arg(PrinterSetupRecordSize));
     const PrinterSetupRecord r = DecodePrinterSetupRecord(head);
+    // A zeroed or cut record names no printer; it must not pass for the
+    // first one installed, whose name every name "starts with".
+    if (r.device.trimmed().isEmpty())
+        damaged(fileName, QStringLiteral("it names no printer"));
 
     int match = -1;
     const QStringList installed = printer.Printers();

@@ -55,4 +55,23 @@ TEST(PrintFiles, AnUnreadableSettingsFileIsSaidWithItsPath)
     })) << qPrintable(run.log.join('\n'));
 }
 
+// A damaged set-up file (here zeroed, as a full disk or a crash may leave
+// it) never stops the label from opening; the print says what is wrong.
+TEST(PrintFiles, ADamagedPrinterSetUpIsReportedAtPrintAndTheLabelStillOpens)
+{
+    PrintRoad road;
+    road.useDemoBridge({});
+    const QString label = road.label(QStringLiteral("patient.lbl"));
+    QFile::remove(road.filePath(QStringLiteral("printersetup1.cfg")));
+    road.writeFile(QStringLiteral("printersetup1.cfg"), QByteArray(800, '\0'));
+    const RoadRun run = road.run({label});
+    EXPECT_NE(run.exitCode, 1) << "the label opened: " << qPrintable(run.errors);
+    EXPECT_TRUE(run.saidStarting(QStringLiteral("Error question: Error loading printer configuration file ")
+                                 + road.filePath(QStringLiteral("printersetup1.cfg"))))
+        << qPrintable(run.transcript.join('\n'));
+    EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [](const QString& line) {
+        return line.contains(QLatin1String("cannot be read: it names no printer"));
+    })) << qPrintable(run.log.join('\n'));
+}
+
 } // namespace
