@@ -165,8 +165,11 @@ QString InPlaceBackupPath(const QString& path)
     return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".backup");
 }
 
-WriteFailure WriteFileChecked(const QString& path, const QByteArray& data, const QByteArray* oldContents)
+WriteFailure WriteFileChecked(const QString& path, const QByteArray& data, const QByteArray* oldContents,
+                              bool* notCreated)
 {
+    if (notCreated)
+        *notCreated = false;
     QByteArray pathBytes = QFile::encodeName(path);
     struct stat old{};
     bool exists = ::lstat(pathBytes.constData(), &old) == 0;
@@ -191,6 +194,8 @@ WriteFailure WriteFileChecked(const QString& path, const QByteArray& data, const
         // a full disk or a read-only mount fails the same way there.
         if (exists && (error == EACCES || error == EPERM))
             return writeInPlace(pathBytes, old, data, oldContents);
+        if (notCreated)
+            *notCreated = error != ENOSPC && error != EDQUOT && error != EIO;
         return reason(error);
     }
 

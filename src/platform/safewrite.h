@@ -18,8 +18,11 @@
 using WriteFailure = QString;
 
 // Replaces the file's contents with data. oldContents, when given, are the
-// file's bytes as the caller read them under its own lock.
-WriteFailure WriteFileChecked(const QString& path, const QByteArray& data, const QByteArray* oldContents = nullptr);
+// file's bytes as the caller read them under its own lock. notCreated, when
+// given, tells a failure to make any file there at all (no such folder, no
+// right to make files in it) from a failure to write one.
+WriteFailure WriteFileChecked(const QString& path, const QByteArray& data, const QByteArray* oldContents = nullptr,
+                              bool* notCreated = nullptr);
 
 // Appends data at the end of the file, whole or not at all; a link in the
 // file's place is refused, not followed. A missing file is made (0600, for

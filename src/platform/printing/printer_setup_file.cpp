@@ -2,9 +2,9 @@
 
 #include "platform/exception.h"
 #include "platform/printing/printer.h"
+#include "platform/safewrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -87,15 +87,9 @@ bool SavePrinterSetup(const Printer& printer, const QString& fileName)
 
     // Written beside the old file and moved over it: a write that fails
     // leaves the old set-up, which every label of that printer needs.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(
-            QStringLiteral("Cannot write printer set-up file \"%1\": %2").arg(fileName, file.errorString()));
     const QByteArray content = EncodePrinterSetupRecord(r) + block;
-    // The flush shows a failed write that the commit would not.
-    if (file.write(content) != content.size() || !file.flush() || !file.commit())
-        throw EInOutError(
-            QStringLiteral("Cannot write printer set-up file \"%1\": %2").arg(fileName, file.errorString()));
+    if (const WriteFailure failure = WriteFileChecked(fileName, content); !failure.isEmpty())
+        throw EInOutError(QStringLiteral("Cannot write printer set-up file \"%1\": %2").arg(fileName, failure));
     return true;
 }
 
