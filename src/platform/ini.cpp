@@ -649,6 +649,19 @@ IniSnapshot IniFile::Snapshot() const
     return IniSnapshot(loadDocument(fileName_));
 }
 
+IniSnapshot IniFile::ParseText(const QByteArray& text)
+{
+    return IniSnapshot(std::make_shared<const IniDocument>(IniDocument::parse(text)));
+}
+
+QByteArray IniFile::EditText(const QByteArray& text, const std::function<void(IniEdit&)>& change)
+{
+    auto doc = std::make_shared<IniDocument>(IniDocument::parse(text));
+    IniEdit edit(doc);
+    change(edit);
+    return edit.changed() ? doc->text() : text;
+}
+
 void IniFile::SetLockNotice(std::function<void(const QString& fileName)> notice)
 {
     const std::lock_guard guard(stateMutex);

@@ -118,6 +118,11 @@ public:
     // the file as it is (or its last good values) and writes fail.
     static void SetLockNotice(std::function<void(const QString& fileName)> notice);
 
+    // What a read and an Update do, on text in memory rather than a file
+    // (the fuzz targets and tools): the text parsed, and the text changed.
+    static IniSnapshot ParseText(const QByteArray& text);
+    static QByteArray EditText(const QByteArray& text, const std::function<void(IniEdit&)>& change);
+
 private:
     QString fileName_;
 };
