@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <optional>
@@ -377,6 +378,7 @@ struct FileState {
 
 std::mutex stateMutex;
 std::function<void(const QString&)> lockNotice;
+std::atomic<quint64> readCount{0}, parseCount{0};
 
 QHash<QString, FileState>& states()
 {
@@ -519,6 +521,7 @@ QByteArray readConsistent(const QString& fileName, const QByteArray& path)
 // was last parsed. A missing file parses as empty.
 std::shared_ptr<const IniDocument> loadDocument(const QString& fileName)
 {
+    ++readCount;
     const QByteArray path = QFile::encodeName(fileName);
     const timespec readAt = now();
     const auto before = stampOf(path);
@@ -530,6 +533,7 @@ std::shared_ptr<const IniDocument> loadDocument(const QString& fileName)
         if (!before && state.doc && state.stamp.size < 0)
             return state.doc;
     }
+    ++parseCount;
     auto doc = std::make_shared<const IniDocument>(IniDocument::parse(before ? readConsistent(fileName, path)
                                                                              : QByteArray()));
     const auto after = stampOf(path);
@@ -647,6 +651,11 @@ IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) {}
 IniSnapshot IniFile::Snapshot() const
 {
     return IniSnapshot(loadDocument(fileName_));
+}
+
+IniFile::Counts IniFile::ReadCounts()
+{
+    return {readCount.load(), parseCount.load()};
 }
 
 IniSnapshot IniFile::ParseText(const QByteArray& text)

@@ -118,6 +118,14 @@ public:
     // the file as it is (or its last good values) and writes fail.
     static void SetLockNotice(std::function<void(const QString& fileName)> notice);
 
+    // How often this process asked for a file's values and how often a file
+    // was read and parsed for it (benchmarks and support).
+    struct Counts {
+        quint64 reads = 0;
+        quint64 parses = 0;
+    };
+    static Counts ReadCounts();
+
     // What a read and an Update do, on text in memory rather than a file
     // (the fuzz targets and tools): the text parsed, and the text changed.
     static IniSnapshot ParseText(const QByteArray& text);

@@ -215,6 +215,12 @@ int run(const PrintToolOptions& options)
     window.reset();
     session.Terminate();
 
+    // For the settings benchmark: how the settings files were read.
+    if (qEnvironmentVariableIsSet("STAVORA_PRINT_READ_COUNTS")) {
+        const IniFile::Counts counts = IniFile::ReadCounts();
+        std::fprintf(stderr, "settings reads: %llu, parses: %llu\n", static_cast<unsigned long long>(counts.reads),
+                     static_cast<unsigned long long>(counts.parses));
+    }
     std::fputs("--- Event log ---\n", stdout);
     const QStringList lines = log.ReadLines();
     for (int i = logLinesBefore; i < lines.size(); ++i)
