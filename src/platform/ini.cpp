@@ -184,12 +184,16 @@ public:
         return names;
     }
 
-    void setValue(const QString& section, const QString& ident, const QString& value)
+    // False when the key already holds the value as it would be written.
+    bool setValue(const QString& section, const QString& ident, const QString& value)
     {
         if (const auto at = findKey(section, ident)) {
             // The key keeps the spelling it already has in the file.
-            lines_[*at] = makeKey(lines_[*at].name, value);
-            return;
+            Line line = makeKey(lines_[*at].name, value);
+            if (line.raw == lines_[*at].raw)
+                return false;
+            lines_[*at] = std::move(line);
+            return true;
         }
         qsizetype header = -1;
         qsizetype lastKey = -1;
@@ -206,12 +210,13 @@ public:
         }
         if (header >= 0) {
             lines_.insert(lastKey + 1, makeKey(oneLine(ident).trimmed(), value));
-            return;
+            return true;
         }
         if (!lines_.isEmpty() && !lines_.last().raw.trimmed().isEmpty())
             lines_.append(Line{});
         lines_.append(parseLine('[' + oneLine(section).trimmed().toUtf8() + ']'));
         lines_.append(makeKey(oneLine(ident).trimmed(), value));
+        return true;
     }
 
     bool removeKey(const QString& section, const QString& ident)
@@ -620,8 +625,8 @@ bool IniSnapshot::ValueExists(const QString& section, const QString& ident) cons
 
 void IniEdit::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    edit_->setValue(section, ident, value);
-    changed_ = true;
+    if (edit_->setValue(section, ident, value))
+        changed_ = true;
 }
 
 void IniEdit::WriteInteger(const QString& section, const QString& ident, int value)
