@@ -128,6 +128,8 @@ bool recover(const QString& folder, const std::function<void(const QString&)>& l
             } else if (it->startsWith(QLatin1String("saved "))) {
                 if (!putFile(folder, target, backupPath(folder, rel), reason))
                     return false;
+                // The mode it had before the install, where this user may set it.
+                QFile::setPermissions(target, QFileInfo(backupPath(folder, rel)).permissions());
             }
         }
         log(QStringLiteral("The old version is back"));

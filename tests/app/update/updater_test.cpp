@@ -1,5 +1,6 @@
 // stavora-update on a program folder of the test's own: a fake "stavora"
 // that notes each start, user files beside it, and packages made with tar.
+#include "app/update/installjournal.h"
 #include "ordinary_user.h"
 #include "temp_prog_dir.h"
 
@@ -308,6 +309,39 @@ TEST_F(Updater, KilledAtAnyStepTheNextStartRestoresOrCompletes)
         EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/stavora")).isExecutable());
         expectUserFilesKept();
     }
+}
+
+// Stavora's own start deals with a journal the same way, before it reads
+// anything of the folder: cut off before "done", the old files come back
+// with their modes; after it, only the work folder goes.
+TEST_F(Updater, TheProgramsStartUndoesAnInstallCutOffHalfWay)
+{
+    const QString work = InstallJournal::workFolder(folder);
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/backup")));
+    write(work + QStringLiteral("/backup"), QStringLiteral("stavora"), Program, true);
+    write(work + QStringLiteral("/backup"), QStringLiteral("version.txt"), "1.0");
+    write(folder, QStringLiteral("version.txt"), "1.1");
+    write(folder, QStringLiteral("stavora"), "half a program");
+    write(folder, QStringLiteral("libApptReader.so"), "new reader");
+    write(work, QStringLiteral("journal"), "saved stavora\nsaved version.txt\nadded libApptReader.so\n");
+    QStringList log;
+    QString why;
+    ASSERT_TRUE(InstallJournal::recover(folder, [&](const QString& line) { log << line; }, &why)) << qPrintable(why);
+    EXPECT_EQ(read(folder + QStringLiteral("/version.txt")), QByteArray("1.0"));
+    EXPECT_EQ(read(folder + QStringLiteral("/stavora")), Program);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/stavora")).isExecutable());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/libApptReader.so")));
+    EXPECT_FALSE(QFile::exists(work));
+    EXPECT_TRUE(log.contains(QStringLiteral("The old version is back"))) << qPrintable(log.join('\n'));
+
+    // Cut off after the last file: nothing to undo, the work folder goes.
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/backup")));
+    write(work, QStringLiteral("journal"), "saved version.txt\ndone\n");
+    write(work + QStringLiteral("/backup"), QStringLiteral("version.txt"), "1.0");
+    write(folder, QStringLiteral("version.txt"), "1.1");
+    ASSERT_TRUE(InstallJournal::recover(folder, [](const QString&) {}, &why));
+    EXPECT_EQ(read(folder + QStringLiteral("/version.txt")), QByteArray("1.1"));
+    EXPECT_FALSE(QFile::exists(work));
 }
 
 } // namespace
