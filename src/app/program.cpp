@@ -13,6 +13,7 @@
 #include "app/messages.h"
 #include "app/singleinstance.h"
 #include "app/splash.h"
+#include "app/update/installjournal.h"
 #include "app/update/wuform.h"
 #include "platform/ini.h"
 #include "label/document/mdilabel.h"
@@ -53,6 +54,12 @@ int RunStavora(StavoraApplication& app)
     options.progDir = progDir;
     options.printers = PrinterOptionsFromEnvironment();
     AppServices services(options);
+    // An update cut off half way is undone before anything reads the folder.
+    {
+        QString why;
+        if (!InstallJournal::recover(progDir, [&services](const QString& line) { services.logQuietly(line); }, &why))
+            services.logQuietly(QStringLiteral("An interrupted update could not be undone: ") + why);
+    }
     QtMessageUi messages;
     WidgetPrintUi printUi;
     // The information window of the print belongs to the desktop, not to
@@ -61,6 +68,15 @@ int RunStavora(StavoraApplication& app)
     // During a hot key's road its messages wait for the keys to be back.
     printUi.SetMessageHold([&services](const QString& text) { return services.errors.HoldMessage(text); });
     services.setUi(&messages, &messages, &printUi);
+    // A settings file held locked by another program is logged and told
+    // once; the box waits until the step that met the lock (a print) is over.
+    IniFile::SetLockNotice([&app, &services, &messages](const QString& file) {
+        const QString text = SettingsLockNotice(file);
+        services.logQuietly(text);
+        QTimer::singleShot(0, &app, [&services, &messages, text] {
+            messages.ShowErrorBox(services.errors.applicationTitle(), text);
+        });
+    });
     app.setErrorReporter(&services.errors);
     // The program lives in the tray: closing the last visible window (the
     // splash, an information window while the main window is in the tray)
@@ -154,6 +170,12 @@ int RunStavora(StavoraApplication& app)
     } catch (const std::exception& error) {
         services.errors.HandleApplicationException(error);
     }
+    // A settings file that is there but cannot be read would silently give
+    // defaults: said once, like the folder.
+    if (const QString unreadable = services.settings.UnreadableFiles(); !unreadable.isEmpty()) {
+        services.logQuietly(unreadable);
+        messages.ShowErrorBox(services.errors.applicationTitle(), unreadable);
+    }
     // The settings window, made once with the settings just loaded.
     auto* optionsForm = new TOptionsfrm(services.settings, services.errors, main.get());
     QObject::connect(main->Action(QStringLiteral("Options")), &QAction::triggered, optionsForm,
@@ -176,12 +198,15 @@ int RunStavora(StavoraApplication& app)
              c.updateid = services.settings.updateid;
              c.currentVersion = getprogVersion(QCoreApplication::applicationFilePath());
              c.keys = {MakerUpdateKey()};
-             // A further key (tests, a maker's own builds) from the local settings.
+#ifdef STAVORA_TEST_UPDATE_KEY
+             // The tests' own key, from the local settings: only in the
+             // build made for them, since every user may write that file.
              const QByteArray extra = UpdateKeyFromText(IniFile(progDir + QStringLiteral("Stavora.ini"))
                                                             .ReadString(QStringLiteral("Defaults"),
                                                                         QStringLiteral("UpdateKey"), QString()));
              if (!extra.isEmpty())
                  c.keys << extra;
+#endif
              c.downloadFolder = progDir + QStringLiteral("update");
              return c;
          },
@@ -230,5 +255,6 @@ int RunStavora(StavoraApplication& app)
     hotkeys.reset();
     main.reset();
     services.session.setLoginDialog(nullptr);
+    IniFile::SetLockNotice({});
     return code;
 }

@@ -1,10 +1,14 @@
 #include "platform/ini.h"
 
+#include "platform/safewrite.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QHash>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <optional>
 
 #include <fcntl.h>
@@ -113,7 +117,7 @@ public:
         return doc;
     }
 
-    void save(const QString& fileName) const
+    QByteArray text() const
     {
         QByteArray data;
         if (bom_)
@@ -122,15 +126,7 @@ public:
             data += line.raw;
             data += eol_;
         }
-        // QSaveFile writes a temporary file and renames it over the old one,
-        // so a crash or a full disk never leaves half a settings file. A
-        // folder that refuses new files (a shared folder where users may
-        // only change the files already there) gets the file rewritten in
-        // place; the lock keeps readers out meanwhile.
-        QSaveFile file(fileName);
-        file.setDirectWriteFallback(true);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-            throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName));
+        return data;
     }
 
     const QList<Line>& lines() const { return lines_; }
@@ -188,12 +184,16 @@ public:
         return names;
     }
 
-    void setValue(const QString& section, const QString& ident, const QString& value)
+    // False when the key already holds the value as it would be written.
+    bool setValue(const QString& section, const QString& ident, const QString& value)
     {
         if (const auto at = findKey(section, ident)) {
             // The key keeps the spelling it already has in the file.
-            lines_[*at] = makeKey(lines_[*at].name, value);
-            return;
+            Line line = makeKey(lines_[*at].name, value);
+            if (line.raw == lines_[*at].raw)
+                return false;
+            lines_[*at] = std::move(line);
+            return true;
         }
         qsizetype header = -1;
         qsizetype lastKey = -1;
@@ -210,12 +210,13 @@ public:
         }
         if (header >= 0) {
             lines_.insert(lastKey + 1, makeKey(oneLine(ident).trimmed(), value));
-            return;
+            return true;
         }
         if (!lines_.isEmpty() && !lines_.last().raw.trimmed().isEmpty())
             lines_.append(Line{});
         lines_.append(parseLine('[' + oneLine(section).trimmed().toUtf8() + ']'));
         lines_.append(makeKey(oneLine(ident).trimmed(), value));
+        return true;
     }
 
     bool removeKey(const QString& section, const QString& ident)
@@ -348,29 +349,115 @@ private:
     int fd_;
 };
 
-// How long a lock is waited for before the holder counts as gone astray (a
-// file on a network share whose lock was never given back).
-constexpr int LockPatienceMs = 20000;
+// How long a lock is waited for before its holder counts as gone astray
+// (another program holding it, a lock on a network share never given back).
+// Readers need the lock only against an in-place write, so they wait less.
+constexpr long ReaderPatienceMs = 1500;
+constexpr long WriterPatienceMs = 4000;
 
-bool lockFile(int fd, int operation)
+// The state of the program's dealings with each file, kept for the run.
+struct FileState {
+    // The file as last parsed, and the stamp it had then.
+    struct Stamp {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = -1;
+        timespec mtime{}, ctime{};
+        bool operator==(const Stamp& o) const
+        {
+            return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec
+                && mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec
+                && ctime.tv_nsec == o.ctime.tv_nsec;
+        }
+    } stamp;
+    std::shared_ptr<const IniDocument> doc;
+    // Changed within the clock's last tick before it was read: another
+    // change in that tick would leave the stamp alone, so it is read again.
+    bool racy = true;
+    // A lock wait on this file gave up: later ones in this run do not wait
+    // again until the lock has been had once more, so that one stuck lock
+    // costs one wait, however many reads and writes follow.
+    bool lockStuck = false;
+    bool lockTold = false;
+};
+
+std::mutex stateMutex;
+std::function<void(const QString&)> lockNotice;
+std::atomic<quint64> readCount{0}, parseCount{0};
+
+QHash<QString, FileState>& states()
 {
+    static QHash<QString, FileState> map;
+    return map;
+}
+
+std::optional<FileState::Stamp> stampOf(const QByteArray& path)
+{
+    struct stat st{};
+    if (::stat(path.constData(), &st) != 0)
+        return std::nullopt;
+    FileState::Stamp s;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtime = st.st_mtim;
+    s.ctime = st.st_ctim;
+    return s;
+}
+
+timespec now()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}
+
+// Whether the file changed less than a coarse clock tick before `at`.
+bool changedJustBefore(const FileState::Stamp& s, const timespec& at)
+{
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return ns(at) - std::max(ns(s.mtime), ns(s.ctime)) < 50'000'000;
+}
+
+bool lockFile(const QString& fileName, int fd, int operation, long patienceMs)
+{
+    {
+        const std::lock_guard guard(stateMutex);
+        if (states()[fileName].lockStuck)
+            patienceMs = 0;
+    }
     // Polled rather than blocking, so a lock that is never released cannot
     // hang the program.
     long waitedUs = 0, napUs = 200;
     for (;;) {
-        if (::flock(fd, operation | LOCK_NB) == 0)
+        if (::flock(fd, operation | LOCK_NB) == 0) {
+            const std::lock_guard guard(stateMutex);
+            states()[fileName].lockStuck = false;
             return true;
+        }
         if (errno == EINTR)
             continue;
-        if (errno != EWOULDBLOCK)
-            return false;
-        if (waitedUs >= LockPatienceMs * 1000L)
-            return false;
+        if (errno != EWOULDBLOCK || waitedUs >= patienceMs * 1000L)
+            break;
         const timespec nap{0, napUs * 1000};
         ::nanosleep(&nap, nullptr);
         waitedUs += napUs;
         napUs = std::min(napUs * 2, 20000L);
     }
+    std::function<void(const QString&)> tell;
+    {
+        const std::lock_guard guard(stateMutex);
+        FileState& state = states()[fileName];
+        state.lockStuck = true;
+        // Before anyone listens (the program's first reads) it stays untold.
+        if (!state.lockTold && lockNotice) {
+            state.lockTold = true;
+            tell = lockNotice;
+        }
+    }
+    if (tell)
+        tell(fileName);
+    return false;
 }
 
 // Whether the descriptor still names the file at path: a writer that got the
@@ -386,6 +473,9 @@ bool stillThere(int fd, const QByteArray& path)
 bool readAll(int fd, QByteArray& data)
 {
     data.clear();
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        data.reserve(qsizetype(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -400,32 +490,93 @@ bool readAll(int fd, QByteArray& data)
     }
 }
 
-// The file's bytes as one consistent whole, read under the shared lock; a
-// missing or unreadable file is empty.
-QByteArray readLocked(const QString& fileName)
+bool readFile(const QByteArray& path, QByteArray& data)
 {
-    const QByteArray path = QFile::encodeName(fileName);
+    Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    return fd.get() >= 0 && readAll(fd.get(), data);
+}
+
+// The file's bytes as one consistent whole; a missing or unreadable file is
+// empty. Files replaced by rename are whole whenever they are read; the
+// shared lock only keeps out an in-place writer. When the lock cannot be
+// had, the backup an in-place writer keeps while at work holds the file as
+// it was before.
+QByteArray readConsistent(const QString& fileName, const QByteArray& path)
+{
     for (int attempt = 0;; ++attempt) {
         Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
         if (fd.get() < 0)
             return {};
-        // A lock that cannot be had (a share without locks, a stuck holder)
-        // still lets the file be read: the writers replace it whole.
-        const bool locked = lockFile(fd.get(), LOCK_SH);
+        const bool locked = lockFile(fileName, fd.get(), LOCK_SH, ReaderPatienceMs);
         if (locked && !stillThere(fd.get(), path) && attempt < 100)
             continue;
         QByteArray data;
+        const QByteArray backup = QFile::encodeName(InPlaceBackupPath(fileName));
+        // A backup beside the file means an in-place write is at work, or
+        // one was cut off: the backup is the last whole file.
+        if (readFile(backup, data))
+            return data;
         if (!readAll(fd.get(), data))
             return {};
         return data;
     }
 }
 
+// The parsed file, from memory while its stamp shows no change since it
+// was last parsed. A missing file parses as empty.
+std::shared_ptr<const IniDocument> loadDocument(const QString& fileName)
+{
+    ++readCount;
+    const QByteArray path = QFile::encodeName(fileName);
+    const timespec readAt = now();
+    const auto before = stampOf(path);
+    {
+        const std::lock_guard guard(stateMutex);
+        FileState& state = states()[fileName];
+        if (before && state.doc && !state.racy && state.stamp == *before)
+            return state.doc;
+        if (!before && state.doc && state.stamp.size < 0)
+            return state.doc;
+    }
+    ++parseCount;
+    auto doc = std::make_shared<const IniDocument>(IniDocument::parse(before ? readConsistent(fileName, path)
+                                                                             : QByteArray()));
+    const auto after = stampOf(path);
+    const std::lock_guard guard(stateMutex);
+    FileState& state = states()[fileName];
+    // Kept only when the file stood still while it was read.
+    if (after == before) {
+        state.doc = doc;
+        state.stamp = after ? *after : FileState::Stamp{};
+        state.racy = after && changedJustBefore(*after, readAt);
+    } else {
+        state.doc.reset();
+    }
+    return doc;
+}
+
+// The program's own write leaves the cache with what it wrote.
+void remember(const QString& fileName, std::shared_ptr<const IniDocument> doc)
+{
+    const auto stamp = stampOf(QFile::encodeName(fileName));
+    const std::lock_guard guard(stateMutex);
+    FileState& state = states()[fileName];
+    state.doc = stamp ? std::move(doc) : nullptr;
+    state.stamp = stamp ? *stamp : FileState::Stamp{};
+    state.racy = !stamp || changedJustBefore(*stamp, now());
+}
+
+void forget(const QString& fileName)
+{
+    const std::lock_guard guard(stateMutex);
+    states()[fileName].doc.reset();
+}
+
 } // namespace
 
-IniSnapshot::IniSnapshot() : doc_(std::make_shared<IniDocument>()) {}
+IniSnapshot::IniSnapshot() : doc_(std::make_shared<const IniDocument>()) {}
 
-IniSnapshot::IniSnapshot(std::shared_ptr<IniDocument> doc) : doc_(std::move(doc)) {}
+IniSnapshot::IniSnapshot(std::shared_ptr<const IniDocument> doc) : doc_(std::move(doc)) {}
 
 QString IniSnapshot::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
 {
@@ -474,8 +625,8 @@ bool IniSnapshot::ValueExists(const QString& section, const QString& ident) cons
 
 void IniEdit::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    doc_->setValue(section, ident, value);
-    changed_ = true;
+    if (edit_->setValue(section, ident, value))
+        changed_ = true;
 }
 
 void IniEdit::WriteInteger(const QString& section, const QString& ident, int value)
@@ -490,13 +641,13 @@ void IniEdit::WriteBool(const QString& section, const QString& ident, bool value
 
 void IniEdit::EraseSection(const QString& section)
 {
-    if (doc_->removeSection(section))
+    if (edit_->removeSection(section))
         changed_ = true;
 }
 
 void IniEdit::DeleteKey(const QString& section, const QString& ident)
 {
-    if (doc_->removeKey(section, ident))
+    if (edit_->removeKey(section, ident))
         changed_ = true;
 }
 
@@ -504,42 +655,82 @@ IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) {}
 
 IniSnapshot IniFile::Snapshot() const
 {
-    return IniSnapshot(std::make_shared<IniDocument>(IniDocument::parse(readLocked(fileName_))));
+    return IniSnapshot(loadDocument(fileName_));
+}
+
+IniFile::Counts IniFile::ReadCounts()
+{
+    return {readCount.load(), parseCount.load()};
+}
+
+IniSnapshot IniFile::ParseText(const QByteArray& text)
+{
+    return IniSnapshot(std::make_shared<const IniDocument>(IniDocument::parse(text)));
+}
+
+QByteArray IniFile::EditText(const QByteArray& text, const std::function<void(IniEdit&)>& change)
+{
+    auto doc = std::make_shared<IniDocument>(IniDocument::parse(text));
+    IniEdit edit(doc);
+    change(edit);
+    return edit.changed() ? doc->text() : text;
+}
+
+void IniFile::SetLockNotice(std::function<void(const QString& fileName)> notice)
+{
+    const std::lock_guard guard(stateMutex);
+    lockNotice = std::move(notice);
 }
 
 void IniFile::Update(const std::function<void(IniEdit&)>& change)
 {
+    // A change that changes nothing in the file as it is needs neither the
+    // lock nor a write.
+    {
+        IniEdit probe(std::make_shared<IniDocument>(*loadDocument(fileName_)));
+        change(probe);
+        if (!probe.changed())
+            return;
+    }
     const QByteArray path = QFile::encodeName(fileName_);
     for (int attempt = 0;; ++attempt) {
         if (attempt > 1000)
             unableToWrite(fileName_);
+        bool created = false;
         Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
         if (fd.get() < 0) {
             if (errno != ENOENT)
                 unableToWrite(fileName_); // there, but not ours to read: never written over
-            // A missing file: made only when there is something to write.
-            IniEdit probe(std::make_shared<IniDocument>());
-            change(probe);
-            if (!probe.changed())
-                return;
             fd.reset(::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             if (fd.get() < 0) {
                 if (errno == EEXIST)
                     continue; // another writer made it first: start again with its text
                 unableToWrite(fileName_);
             }
+            created = true;
         }
-        if (!lockFile(fd.get(), LOCK_EX))
+        if (!lockFile(fileName_, fd.get(), LOCK_EX, WriterPatienceMs))
             unableToWrite(fileName_);
         if (!stillThere(fd.get(), path))
             continue; // replaced while we waited: lock the new one
+        // An in-place write of another run was cut off: its backup is the
+        // file as it was.
+        RestoreInterruptedWrite(fileName_);
         QByteArray data;
         if (!readAll(fd.get(), data))
             unableToWrite(fileName_);
-        IniEdit edit(std::make_shared<IniDocument>(IniDocument::parse(std::move(data))));
+        auto doc = std::make_shared<IniDocument>(IniDocument::parse(data));
+        IniEdit edit(doc);
         change(edit);
-        if (edit.changed())
-            edit.doc_->save(fileName_);
+        if (!edit.changed())
+            return;
+        if (!WriteFileChecked(fileName_, doc->text(), &data).isEmpty()) {
+            if (created)
+                ::unlink(path.constData());
+            forget(fileName_);
+            unableToWrite(fileName_);
+        }
+        remember(fileName_, std::move(doc));
         return;
     }
 }

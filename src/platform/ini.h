@@ -4,16 +4,19 @@
 // are trimmed and lose one pair of surrounding quotes when read, the first of
 // duplicated keys wins, and every write goes straight to the file.
 //
-// Nothing is cached: each read parses the file as it is at that moment (the
-// shared settings file and the emulator's exchange file are written by other
-// programs between our reads), and each write reads, changes and replaces the
-// file atomically, keeping every line it does not touch byte for byte.
+// Each read sees the file as it is at that moment (the shared settings file
+// and the emulator's exchange file are written by other programs between our
+// reads), but a file is parsed once per change: the parsed file is kept for
+// the run with its size, times and inode, and served from memory while they
+// stand still. Each write reads, changes and replaces the file, keeping
+// every line it does not touch byte for byte, with the checks and the care
+// for shared files of WriteFileChecked.
 //
-// Every read-change-write holds an advisory lock (flock) on the file, and
-// readers take the same lock shared, so that two programs or workstations
-// writing one file interleave their keys and lose none. Where the folder
-// refuses a new file but the file itself may be written, the file is
-// rewritten in place under the lock.
+// Every read-change-write holds an advisory lock (flock) on the file, so
+// that two programs or workstations writing one file interleave their keys
+// and lose none; readers take it shared, against in-place writes. No lock
+// is waited for long: a holder that keeps it past a short patience is told
+// (SetLockNotice) and, for the rest of the run, not waited for again.
 //
 // A missing or unreadable file reads as empty. A write that cannot reach the
 // disk raises EIniFileException "Unable to write to <path>"; so does a write
@@ -45,8 +48,8 @@ public:
 
 protected:
     friend class IniFile;
-    explicit IniSnapshot(std::shared_ptr<IniDocument> doc);
-    std::shared_ptr<IniDocument> doc_;
+    explicit IniSnapshot(std::shared_ptr<const IniDocument> doc);
+    std::shared_ptr<const IniDocument> doc_;
 };
 
 // Changes made inside IniFile::Update: all of them reach the file in one
@@ -62,7 +65,8 @@ public:
 
 private:
     friend class IniFile;
-    explicit IniEdit(std::shared_ptr<IniDocument> doc) : IniSnapshot(std::move(doc)) {}
+    explicit IniEdit(const std::shared_ptr<IniDocument>& doc) : IniSnapshot(doc), edit_(doc) {}
+    std::shared_ptr<IniDocument> edit_;
     bool changed_ = false;
 };
 
@@ -106,7 +110,26 @@ public:
     // One read-change-write under the lock: change sees the file as it is
     // and edits it; the result replaces the file once. Nothing changed means
     // nothing written (a missing file stays missing).
+    // The change may be called more than once; the last call's edits count.
     void Update(const std::function<void(IniEdit&)>& change);
+
+    // Told once per file and run, with the file's name, when another program
+    // held a file's lock past the program's patience. Reads then go on with
+    // the file as it is (or its last good values) and writes fail.
+    static void SetLockNotice(std::function<void(const QString& fileName)> notice);
+
+    // How often this process asked for a file's values and how often a file
+    // was read and parsed for it (benchmarks and support).
+    struct Counts {
+        quint64 reads = 0;
+        quint64 parses = 0;
+    };
+    static Counts ReadCounts();
+
+    // What a read and an Update do, on text in memory rather than a file
+    // (the fuzz targets and tools): the text parsed, and the text changed.
+    static IniSnapshot ParseText(const QByteArray& text);
+    static QByteArray EditText(const QByteArray& text, const std::function<void(IniEdit&)>& change);
 
 private:
     QString fileName_;

@@ -1,6 +1,9 @@
 #include "platform/ini.h"
 
 #include "ordinary_user.h"
+#include "small_disk.h"
+#include "foreign_lock.h"
+#include "platform/safewrite.h"
 #include "temp_prog_dir.h"
 
 #include <QCoreApplication>
@@ -11,6 +14,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -374,6 +382,167 @@ TEST_F(IniFileFaults, UpdateWritesAllChangesAtOnceOrNothing)
     const QString missing = tmp.filePath(QStringLiteral("missing.ini"));
     IniFile(missing).Update([](IniEdit& e) { e.DeleteKey(QStringLiteral("p"), QStringLiteral("ID")); });
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+
+// A full disk (a quota on the shared folder does the same): the write is
+// refused and said, the old file stays whole, nothing is left behind. Both
+// roads: a file of this user (new file renamed over it) and another user's
+// shared file (rewritten in place).
+TEST_F(IniFileFaults, FullDiskRefusesTheWriteAndKeepsTheOldFile)
+{
+    SmallDisk disk(64);
+    ASSERT_TRUE(disk.problem().isEmpty()) << qPrintable(disk.problem());
+    // Nearly a page, so that the new key needs a block the disk no longer has.
+    const QByteArray old = sharedFile + "[Pad]\r\nx=" + QByteArray(4000, 'p') + "\r\n";
+    struct Case { const char* name; bool othersFile; };
+    for (const Case c : {Case{"mine.ini", false}, Case{"shared.ini", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString file = disk.filePath(QLatin1String(c.name));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+        f.close();
+        ASSERT_TRUE(grantOrdinaryUser(file, 6));
+        if (!c.othersFile && runningAsRoot())
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0); // nobody's own
+    }
+    disk.fill();
+    for (const char* name : {"mine.ini", "shared.ini"}) {
+        SCOPED_TRACE(name);
+        const QString file = disk.filePath(QLatin1String(name));
+        const ToolRun r = runAsOrdinaryUser(probe(), {QStringLiteral("write"), file, QStringLiteral("defaults"),
+                                                      QStringLiteral("updateid"), QStringLiteral("3")});
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(r.out + r.err);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Unable to write to ") + file)) << qPrintable(r.err);
+        EXPECT_EQ(read(file), old);
+    }
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".filler"), QStringLiteral("mine.ini"), QStringLiteral("shared.ini")}));
+    // Space again: the same writes go through.
+    disk.removeFiller();
+    for (const char* name : {"mine.ini", "shared.ini"}) {
+        const QString file = disk.filePath(QLatin1String(name));
+        EXPECT_EQ(runAsOrdinaryUser(probe(), {QStringLiteral("write"), file, QStringLiteral("defaults"),
+                                              QStringLiteral("updateid"), QStringLiteral("3")})
+                      .exitCode,
+                  0);
+        QByteArray expected = old;
+        expected.replace("/labels\r\n", "/labels\r\nupdateid=3\r\n");
+        EXPECT_EQ(read(file), expected);
+    }
+}
+
+// Two users of one practice share the settings file through their common
+// group and a set-group-id folder: each save leaves the file with its owner,
+// group and mode, so the other can still read and write it.
+TEST_F(IniFileFaults, TwoUsersOfOnePracticeSaveTheSharedFileInTurn)
+{
+    ASSERT_TRUE(runningAsRoot()) << "two users of one group can only be set up by root";
+    const QString folder = tmp.filePath(QStringLiteral("practice"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, PracticeGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    const QString file = folder + QStringLiteral("/Stavora.ini");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(sharedFile);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), PracticeUserA.uid, PracticeGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+
+    const PracticeUser turns[] = {PracticeUserA, PracticeUserB, PracticeUserA, PracticeUserB};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const ToolRun w = runAsPracticeUser(turns[i], probe(), {QStringLiteral("write"), file, QStringLiteral("Users"),
+                                                                QStringLiteral("turn%1").arg(i), QString::number(i)});
+        EXPECT_EQ(w.exitCode, 0) << qPrintable(w.err);
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, PracticeUserA.uid);
+        EXPECT_EQ(st.st_gid, PracticeGroup);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        for (const PracticeUser& reader : {PracticeUserA, PracticeUserB}) {
+            const ToolRun r = runAsPracticeUser(reader, probe(), {QStringLiteral("read"), file, QStringLiteral("users"),
+                                                                  QStringLiteral("TURN%1").arg(i)});
+            EXPECT_EQ(r.out.trimmed(), QString::number(i)) << qPrintable(r.err);
+        }
+    }
+    EXPECT_EQ(IniFile(file).ReadSection(QStringLiteral("Users")),
+              (QStringList{"smith*", "jones", "turn0", "turn1", "turn2", "turn3"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Stavora.ini")});
+}
+
+// Anyone who may read the file may lock it. Reads go on (from the file as it
+// is), the lock is told once, and a write fails with the reason rather than
+// waiting for ever.
+TEST_F(IniFileFaults, AForeignLockFreezesNothing)
+{
+    const QString file = write(QStringLiteral("Stavora.ini"), sharedFile);
+    ASSERT_TRUE(grantOrdinaryUser(file, 6));
+    ForeignLock lock;
+    ASSERT_TRUE(lock.hold(file));
+
+    const ToolRun r = runAsOrdinaryUser(probe(), {QStringLiteral("readmany"), file, QStringLiteral("Defaults"),
+                                                  QStringLiteral("LabelDirectory"), QStringLiteral("2000")},
+                                        QProcessEnvironment::systemEnvironment(), 60000);
+    EXPECT_TRUE(r.finished) << qPrintable(r.err);
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("/labels"));
+    EXPECT_EQ(r.err.count(QStringLiteral("locked: ") + file), 1) << qPrintable(r.err);
+
+    const ToolRun w = runAsOrdinaryUser(probe(), {QStringLiteral("hammer"), file, QStringLiteral("Users"),
+                                                  QStringLiteral("k"), QStringLiteral("50")},
+                                        QProcessEnvironment::systemEnvironment(), 60000);
+    EXPECT_TRUE(w.finished);
+    EXPECT_EQ(w.exitCode, 1);
+    EXPECT_TRUE(w.err.contains(QStringLiteral("Unable to write to ") + file)) << qPrintable(w.err);
+    EXPECT_EQ(read(file), sharedFile);
+
+    lock.release();
+    EXPECT_EQ(runAsOrdinaryUser(probe(), {QStringLiteral("write"), file, QStringLiteral("Users"), QStringLiteral("k"),
+                                          QStringLiteral("1")})
+                  .exitCode,
+              0);
+}
+
+// Reads come from memory only while the file stands still: a change by
+// another program is seen at the next read, also one of the same size made
+// in place at once after the read.
+TEST_F(IniFileFaults, EveryChangeOfTheFileIsSeenAtTheNextRead)
+{
+    const QString file = write(QStringLiteral("x.ini"), "[p]\nk=aaaa\n");
+    const IniFile ini(file);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("p"), QStringLiteral("k"), QString()), QStringLiteral("aaaa"));
+    const auto overwrite = [&](const QByteArray& text) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY);
+        ASSERT_EQ(::pwrite(fd, text.constData(), text.size(), 0), text.size());
+        ::close(fd);
+    };
+    overwrite("[p]\nk=bbbb\n");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("p"), QStringLiteral("k"), QString()), QStringLiteral("bbbb"));
+    write(QStringLiteral("y.ini"), "[p]\nk=cc\n");
+    ASSERT_EQ(::rename(QFile::encodeName(tmp.filePath(QStringLiteral("y.ini"))).constData(),
+                       QFile::encodeName(file).constData()),
+              0);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("p"), QStringLiteral("k"), QString()), QStringLiteral("cc"));
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("p"), QStringLiteral("k"), QStringLiteral("gone")), QStringLiteral("gone"));
+}
+
+// An in-place write killed half way leaves its backup: readers take the
+// backup meanwhile, and the next writer puts it back before its own change.
+TEST_F(IniFileFaults, AnInPlaceWriteCutOffIsUndoneByTheNextWriter)
+{
+    const QString file = write(QStringLiteral("Stavora.ini"), "[Users]\r\nsmi");
+    write(QStringLiteral(".Stavora.ini.backup"), sharedFile);
+    ASSERT_EQ(InPlaceBackupPath(file), tmp.filePath(QStringLiteral(".Stavora.ini.backup")));
+    const IniFile ini(file);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Users"), QStringLiteral("jones"), QString()), QStringLiteral("Nurse"));
+    IniFile(file).WriteString(QStringLiteral("Users"), QStringLiteral("brown"), QStringLiteral("HCA"));
+    EXPECT_EQ(read(file), "[Users]\r\nsmith*=GP\r\njones=Nurse\r\nbrown=HCA\r\n[Defaults]\r\nLabelDirectory=/labels\r\n");
+    EXPECT_FALSE(QFileInfo::exists(InPlaceBackupPath(file)));
 }
 
 } // namespace

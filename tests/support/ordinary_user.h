@@ -20,3 +20,17 @@ ToolRun runAsOrdinaryUser(const QString& program, const QStringList& args,
 // everything and the other classes get access; otherwise, since we are the
 // owner, every class gets access.
 bool grantOrdinaryUser(const QString& path, int access);
+
+// Two users of one practice: ordinary uids of their own, the practice group
+// as their second group. Only root can start them; elsewhere they are the
+// current user.
+struct PracticeUser {
+    unsigned uid;
+    unsigned primaryGid; // a group of the user's own
+};
+constexpr unsigned PracticeGroup = 64100;
+constexpr PracticeUser PracticeUserA{64101, 64101};
+constexpr PracticeUser PracticeUserB{64102, 64102};
+ToolRun runAsPracticeUser(const PracticeUser& user, const QString& program, const QStringList& args,
+                          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                          int timeoutMs = 120000);

@@ -1,5 +1,5 @@
 // fake-systmone serve --answers DIR [--record DIR] [--port N]
-//                     [--mode answer|slow|garbage|drop|hang|endless] [--pause-ms N]
+//                     [--mode answer|slow|garbage|drop|hang|endless|drip] [--pause-ms N]
 //   Plays SystmOne's client-integration service on 127.0.0.1. Prints
 //   "listening PORT" once it takes connections (port 0 or none: any free
 //   port), then "request FUNCTION" for every request line and "recorded N"
@@ -31,7 +31,7 @@ namespace {
 int usage()
 {
     std::fputs("Usage: fake-systmone serve --answers DIR [--record DIR] [--port N] "
-               "[--mode answer|slow|garbage|drop|hang|endless] [--pause-ms N]\n"
+               "[--mode answer|slow|garbage|drop|hang|endless|drip] [--pause-ms N]\n"
                "       fake-systmone windows --window TITLE [--window TITLE ...] [--answer-window TITLE]\n"
                "       fake-systmone apptbook --rows FILE [--list-tab 5|6] [--no-patient-dialog] "
                "[--no-appointment-dialog]\n",
@@ -67,6 +67,8 @@ int serve(int argc, char** argv)
         serviceMode = FakeService::Mode::Hang;
     else if (m == QLatin1String("endless"))
         serviceMode = FakeService::Mode::Endless;
+    else if (m == QLatin1String("drip"))
+        serviceMode = FakeService::Mode::Drip;
     else
         return usage();
 

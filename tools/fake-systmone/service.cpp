@@ -90,7 +90,23 @@ void FakeService::onLine(QTcpSocket* socket, const QByteArray& line)
     case Mode::Answer:
         socket->write(cannedAnswer(function));
         return;
+    case Mode::Drip:
+        socket->write("<ClientIntegrationResponse>");
+        drip(socket);
+        return;
     }
+}
+
+void FakeService::drip(QTcpSocket* socket)
+{
+    // Never silent for long, never done: only a deadline ends this.
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(200, this, [this, guard] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState)
+            return;
+        guard->write("x");
+        drip(guard);
+    });
 }
 
 void FakeService::writeSlowly(QTcpSocket* socket, QByteArray rest)

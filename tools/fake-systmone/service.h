@@ -22,6 +22,7 @@ public:
         Drop,    // the connection closed without an answer
         Hang,    // the request taken, then silence with the connection open
         Endless, // an answer line that never ends, sent as fast as taken
+        Drip,    // an answer line that never ends, one byte every 200 ms
     };
 
     FakeService(QString answersDir, QString recordDir, Mode mode, int pauseMs, QObject* parent = nullptr);
@@ -40,6 +41,7 @@ private:
     QByteArray cannedAnswer(const QByteArray& function) const;
     void writeSlowly(QTcpSocket* socket, QByteArray rest);
     void writeEndlessly(QTcpSocket* socket);
+    void drip(QTcpSocket* socket);
 
     QTcpServer server_;
     QString answersDir_;

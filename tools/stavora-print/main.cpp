@@ -29,6 +29,7 @@
 #include "label/printing/printstate.h"
 #include "lib1/utils.h"
 #include "platform/desktop/memory_desktop.h"
+#include "platform/ini.h"
 #include "platform/printing/pdf_printer.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/printer_setup_file.h"
@@ -95,11 +96,29 @@ int run(const PrintToolOptions& options)
 
     ScriptedUser user(options);
     ErrorReporter errors(&log, &user);
+    // As the program does: a locked settings file is logged once and the
+    // print goes on.
+    IniFile::SetLockNotice([&log](const QString& file) {
+        try {
+            log.Write(SettingsLockNotice(file));
+        } catch (const std::exception&) {
+        }
+    });
+    struct NoticeGone {
+        ~NoticeGone() { IniFile::SetLockNotice({}); }
+    } noticeGone;
     Settings settings(options.progDir, log, &user);
     try {
         settings.LoadSettings();
     } catch (const std::exception& error) {
         errors.ReportException(error);
+    }
+    if (const QString unreadable = settings.UnreadableFiles(); !unreadable.isEmpty()) {
+        try {
+            log.Write(unreadable);
+        } catch (const std::exception&) {
+        }
+        std::fprintf(stderr, "%s\n", qPrintable(unreadable));
     }
     if (options.foreground)
         installForeground(*options.foreground);
@@ -205,6 +224,12 @@ int run(const PrintToolOptions& options)
     window.reset();
     session.Terminate();
 
+    // For the settings benchmark: how the settings files were read.
+    if (qEnvironmentVariableIsSet("STAVORA_PRINT_READ_COUNTS")) {
+        const IniFile::Counts counts = IniFile::ReadCounts();
+        std::fprintf(stderr, "settings reads: %llu, parses: %llu\n", static_cast<unsigned long long>(counts.reads),
+                     static_cast<unsigned long long>(counts.parses));
+    }
     std::fputs("--- Event log ---\n", stdout);
     const QStringList lines = log.ReadLines();
     for (int i = logLinesBefore; i < lines.size(); ++i)

@@ -1,11 +1,14 @@
 #include "updater.h"
 
+#include "app/update/installjournal.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -28,32 +31,6 @@ QByteArray fileHash(const QString& path)
     if (!hash.addData(&f))
         return {};
     return hash.result();
-}
-
-// Copies a folder's tree (files keep their permissions); false at the first
-// failure.
-bool copyTree(const QString& from, const QString& to, QString* reason)
-{
-    if (!QDir().mkpath(to))
-        return fail(reason, QStringLiteral("Unable to write to %1").arg(to));
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    const QDir base(from);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString target = QDir(to).filePath(base.relativeFilePath(source));
-        if (info.isSymLink()) {
-            if (!QFile::link(info.symLinkTarget(), target))
-                return fail(reason, QStringLiteral("Unable to write to %1").arg(target));
-        } else if (info.isDir()) {
-            if (!QDir().mkpath(target))
-                return fail(reason, QStringLiteral("Unable to write to %1").arg(target));
-        } else if (!QFile::copy(source, target)) {
-            return fail(reason, QStringLiteral("Unable to copy %1 to %2").arg(source, target));
-        }
-    }
-    return true;
 }
 
 // The regular files an unpacked package holds, relative to its folder.
@@ -86,34 +63,20 @@ bool unpack(const QString& package, const QString& into, QString* reason)
     return true;
 }
 
-// Lays the package files over a folder; the user's files stay as they are.
-bool overlay(const QString& unpacked, const QStringList& files, const QString& folder, QString* reason,
-             QStringList* replaced)
-{
-    for (const QString& rel : files) {
-        if (IsUserFile(rel))
-            continue;
-        const QString target = QDir(folder).filePath(rel);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (QFileInfo::exists(target) && !QFile::remove(target))
-            return fail(reason, QStringLiteral("Unable to replace %1").arg(target));
-        if (!QFile::copy(QDir(unpacked).filePath(rel), target))
-            return fail(reason, QStringLiteral("Unable to write to %1").arg(target));
-        if (replaced)
-            replaced->append(rel);
-    }
-    return true;
-}
-
 } // namespace
 
 bool IsUserFile(const QString& relativePath)
 {
+    // By name at any depth: a label kept in a subfolder of the program
+    // folder is as much the user's as one beside the program.
     static const QRegularExpression userFiles(
-        QStringLiteral("^(stavora\\.ini|eventlog\\d*\\.elg|printersetup\\d+\\.cfg|zida\\.ini|emulator\\.db|data\\.txt|"
-                       "fdwlog\\.txt|tppdlllog\\.txt|stavora-update\\.log|wupdate\\.log|.*\\.lb[lja])$"),
+        QStringLiteral("^(eventlog\\d*\\.elg|printersetup\\d+\\.cfg|data\\.txt|fdwlog\\.txt|tppdlllog\\.txt|"
+                       "rawxml_.*\\.xml|tppdata_.*\\.xml|.*\\.(ini|db|sqlite|log|lbl|lbj|lba))$"),
         QRegularExpression::CaseInsensitiveOption);
-    return !relativePath.contains(QLatin1Char('/')) && userFiles.match(relativePath).hasMatch();
+    // The updater's own journal is no package's to write either.
+    if (relativePath.startsWith(QLatin1String(".stavora-update/")) || relativePath == QLatin1String(".stavora-update"))
+        return true;
+    return userFiles.match(relativePath.section(QLatin1Char('/'), -1)).hasMatch();
 }
 
 bool RunUpdate(const UpdateJob& job, QString* reason, const std::function<void(const QString&)>& log)
@@ -123,6 +86,10 @@ bool RunUpdate(const UpdateJob& job, QString* reason, const std::function<void(c
         return fail(reason, QStringLiteral("There is no program folder %1").arg(folder));
     if (job.packages.isEmpty())
         return fail(reason, QStringLiteral("No package to install"));
+
+    // An install cut off before is finished or undone first.
+    if (!InstallJournal::recover(folder, log, reason))
+        return false;
 
     // Nothing is unpacked that is not what the maker signed.
     for (const UpdatePackage& p : job.packages)
@@ -143,71 +110,26 @@ bool RunUpdate(const UpdateJob& job, QString* reason, const std::function<void(c
         log(QStringLiteral("Unpacked %1: %2 files").arg(job.packages[i].path).arg(files.size()));
     }
 
-    const QString suffix = QString::number(QCoreApplication::applicationPid());
-    const QString fresh = folder + QStringLiteral(".new-") + suffix;
-    const QString old = folder + QStringLiteral(".old-") + suffix;
-    QString why;
-    if (QDir().mkdir(fresh)) {
-        // The whole new folder is made beside the old one, then swapped in.
-        bool ok = copyTree(folder, fresh, &why);
-        for (const auto& [into, files] : unpacked)
-            ok = ok && overlay(into, files, fresh, &why, nullptr);
-        if (!ok) {
-            QDir(fresh).removeRecursively();
-            return fail(reason, why);
-        }
-        if (!QDir().rename(folder, old)) {
-            QDir(fresh).removeRecursively();
-            return fail(reason, QStringLiteral("Unable to move %1 aside").arg(folder));
-        }
-        if (!QDir().rename(fresh, folder)) {
-            QDir().rename(old, folder);
-            QDir(fresh).removeRecursively();
-            return fail(reason, QStringLiteral("Unable to put the new %1 in place").arg(folder));
-        }
-        log(QStringLiteral("Switched to the new program folder"));
-        if (!QDir(old).removeRecursively())
-            log(QStringLiteral("The old program folder %1 could not be removed").arg(old));
-        return true;
-    }
-
-    // The folder's parent cannot be written: replace the files in place,
-    // each old one kept aside until every new one is in.
-    log(QStringLiteral("Replacing the files in place"));
-    const QString backup = work.filePath(QStringLiteral("backup"));
-    QStringList saved;
-    QStringList added;
-    auto restore = [&] {
-        for (const QString& rel : std::as_const(added))
-            QFile::remove(QDir(folder).filePath(rel));
-        for (const QString& rel : std::as_const(saved)) {
-            const QString target = QDir(folder).filePath(rel);
-            QFile::remove(target);
-            QFile::copy(QDir(backup).filePath(rel), target);
-        }
-    };
+    // The files to put in, the last package's where two hold one.
+    QList<QPair<QString, QString>> install;
+    QHash<QString, qsizetype> at;
     for (const auto& [into, files] : unpacked)
         for (const QString& rel : files) {
             if (IsUserFile(rel))
                 continue;
-            const QString target = QDir(folder).filePath(rel);
-            if (QFileInfo::exists(target)) {
-                const QString keep = QDir(backup).filePath(rel);
-                QDir().mkpath(QFileInfo(keep).absolutePath());
-                if (!QFile::copy(target, keep)) {
-                    restore();
-                    return fail(reason, QStringLiteral("Unable to keep a copy of %1").arg(target));
-                }
-                saved.append(rel);
+            const QString from = QDir(into).filePath(rel);
+            if (const auto found = at.constFind(rel); found != at.constEnd()) {
+                install[*found].second = from;
             } else {
-                added.append(rel);
-            }
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            if ((QFileInfo::exists(target) && !QFile::remove(target))
-                || !QFile::copy(QDir(into).filePath(rel), target)) {
-                restore();
-                return fail(reason, QStringLiteral("Unable to write to %1").arg(target));
+                at.insert(rel, install.size());
+                install.append({rel, from});
             }
         }
-    return true;
+
+    // In place, file by file, under a journal: the folder and every file
+    // keep their owner, group and mode (a shared program folder stays
+    // usable by the practice's other users), and a cut-off install is
+    // undone at the next start.
+    log(QStringLiteral("Replacing the files in place"));
+    return InstallJournal::installInPlace(folder, install, log, reason);
 }

@@ -1,10 +1,9 @@
 #pragma once
 // Replaces a program folder's files from update packages (gzipped tar
-// archives), keeping the user's own files: the folder is copied beside
-// itself, the packages are laid over the copy, and the copy takes the
-// folder's place by two renames; when a step fails the old folder stays or
-// comes back. Where the folder's parent cannot be written, the files are
-// replaced in place, each old one kept until all are in.
+// archives), keeping the user's own files: the files are replaced in place
+// under a journal (InstallJournal), so that the folder and every file keep
+// their owner, group and mode, and a failed or cut-off install leaves, or
+// brings back, the old version.
 
 #include <QByteArray>
 #include <QList>
@@ -23,9 +22,9 @@ struct UpdateJob {
     QList<UpdatePackage> packages;
 };
 
-// Whether a file of the program folder is the user's (settings, logs,
-// printer set-ups, the exchange file, the database, labels and jobs): a
-// package never replaces one.
+// Whether a file of the program folder, at any depth, is the user's
+// (settings and other ini files, logs, printer set-ups, traces, databases,
+// labels and jobs): a package never replaces one.
 bool IsUserFile(const QString& relativePath);
 
 // Carries the update out; false with the reason when nothing was changed

@@ -2,6 +2,7 @@
 
 #include "lib1/cipher.h"
 #include "platform/ini.h"
+#include "platform/safewrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,11 +68,10 @@ void EventLog::Write(const QString& message)
     // missing one means the folder is not ours to write.
     QFile file(LogPath());
     QString failure;
-    if (!file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.exists())
         failure = ioErrorText(file);
-    else if (file.write(line) != line.size() || !file.flush())
-        failure = file.errorString();
-    file.close();
+    else
+        failure = AppendFileChecked(LogPath(), line); // whole or not at all
     if (failure.isEmpty()) {
         lastError_.clear();
         return;

@@ -4,6 +4,8 @@
 #include "lib1/utils.h"
 #include "platform/ini.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 
 #include <algorithm>
@@ -81,6 +83,35 @@ struct LoadingGuard {
 };
 
 } // namespace
+
+QString SettingsFileProblem(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.exists() || file.open(QIODevice::ReadOnly))
+        return QString();
+    return QStringLiteral("The settings file \"%1\" cannot be read by this user (%2). Stavora runs with default "
+                          "settings in its place and cannot save settings to it; ask your administrator to let "
+                          "the program's users read and write it.")
+        .arg(QDir::toNativeSeparators(fileName), file.errorString());
+}
+
+QString SettingsLockNotice(const QString& fileName)
+{
+    return QStringLiteral("The file \"%1\" is locked by another program. Stavora goes on with the values it has "
+                          "read, and changes to the file fail until the lock is released.")
+        .arg(QDir::toNativeSeparators(fileName));
+}
+
+QString Settings::UnreadableFiles() const
+{
+    QStringList problems;
+    for (const QString& name : {LocalFileName(), SharedFileName()}) {
+        const QString problem = SettingsFileProblem(name);
+        if (!problem.isEmpty() && !problems.contains(problem))
+            problems << problem;
+    }
+    return problems.join(QStringLiteral("\n\n"));
+}
 
 const QString Settings::SharedSaveQuestion = QStringLiteral(
     "You are using shared settings and you have changed some shared values.\r\n\r\n"

@@ -27,6 +27,14 @@
 class SettingsUi;
 struct ForegroundProgram;
 
+// What the user is told, once at start, of a settings file that is there but
+// cannot be read (its settings are not used); empty when it can be read or
+// is not there.
+QString SettingsFileProblem(const QString& fileName);
+// What the user is told, once, of a settings file another program holds
+// locked past the program's patience.
+QString SettingsLockNotice(const QString& fileName);
+
 // Reading a list entry that is not there.
 STAVORA_DECLARE_EXCEPTION(EStringListError, Exception)
 
@@ -107,6 +115,8 @@ public:
 
     QString LocalFileName() const { return progDir_ + QStringLiteral("Stavora.ini"); }
     QString SharedFileName() const { return SharedDir + QStringLiteral("Stavora.ini"); }
+    // SettingsFileProblem of the local and the shared file, joined.
+    QString UnreadableFiles() const;
     const QString& progDir() const { return progDir_; }
 
     // --- The lookups the label engine and the printing use ---

@@ -1,5 +1,7 @@
 #include "app/update/webupdate.h"
 
+#include "platform/safewrite.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
@@ -8,7 +10,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 namespace {
 
@@ -108,8 +109,7 @@ QStringList WebUpdate::Download(const UpdateContext& context, const UpdateInfo& 
         if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
             throw EUpdateError(QStringLiteral("The download from %1 has no file name").arg(url.toString()));
         const QString path = QDir(context.downloadFolder).filePath(name);
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.commit())
+        if (!WriteFileChecked(path, body).isEmpty())
             throw EUpdateError(QStringLiteral("Unable to write to %1").arg(path));
         paths << path;
     }

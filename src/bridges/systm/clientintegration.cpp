@@ -78,6 +78,39 @@ QByteArray TraceRequestLine(const QByteArray& requestLine, const QString& APIKey
     return traced;
 }
 
+QByteArray TraceAnswer(const QByteArray& answer)
+{
+    QByteArray traced = answer;
+    bool inTag = false;
+    for (char& c : traced) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        // Attribute values inside tags are masked as well.
+        else if (!inTag && c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            c = '*';
+    }
+    // Attribute values: between quotes inside a tag.
+    inTag = false;
+    char quote = 0;
+    for (char& c : traced) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            else
+                c = '*';
+        } else if (c == '<') {
+            inTag = true;
+        } else if (c == '>') {
+            inTag = false;
+        } else if (inTag && (c == '"' || c == '\'')) {
+            quote = c;
+        }
+    }
+    return traced;
+}
+
 void JoinStrings(QString& S, const QString& T, QString& Joined, const QString& Sep)
 {
     if (!T.isEmpty()) {

@@ -25,6 +25,10 @@ QByteArray BuildRequestLine(const QString& APIKey, const QString& DeviceID, cons
                             const QString& Params);
 // The same line for the trace file: the API key does not go to disk.
 QByteArray TraceRequestLine(const QByteArray& requestLine, const QString& APIKey);
+// The answer as a trace file keeps it: the elements and their nesting, with
+// every text between them masked by as many "*", so that no name, number,
+// date or address of a patient reaches the disk.
+QByteArray TraceAnswer(const QByteArray& answer);
 
 // When T is not empty, appends Sep (if S is not empty) and T to S; in every
 // case copies S to Joined.

@@ -7,9 +7,11 @@
 #include "lib1/winutils.h"
 #include "lib1/xmlutils.h"
 #include "platform/exception.h"
+#include "platform/safewrite.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDomDocument>
 #include <QFile>
 #include <QHostAddress>
@@ -27,20 +29,20 @@ QString& dllLog()
     return path;
 }
 
+// Traces and the library's log hold patient data: only this user may read
+// them, and a link planted in their place is replaced, never followed.
 void rewriteFile(const QString& path, const QByteArray& content)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
+    if (const WriteFailure failure = WritePrivateFile(path, content); !failure.isEmpty())
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, failure));
 }
 
 void appendDllLog(const QByteArray& line)
 {
     if (dllLog().isEmpty())
         throw EInOutError(QStringLiteral("File not assigned"));
-    QFile f(dllLog());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(line + "\r\n") != line.size() + 2)
-        throw EInOutError(QStringLiteral("Cannot append to \"%1\". %2").arg(dllLog(), f.errorString()));
+    if (const WriteFailure failure = AppendFileChecked(dllLog(), line + "\r\n", true); !failure.isEmpty())
+        throw EInOutError(QStringLiteral("Cannot append to \"%1\". %2").arg(dllLog(), failure));
 }
 
 // Appends a line to the library's log when Login has started it; a log
@@ -60,10 +62,10 @@ QString secondsText(int ms)
 }
 
 // One line from the service, up to its line feed; the line feed and a
-// carriage return before it go. A service that stops sending for idleMs, or
-// an answer past MaxAnswerBytes, ends the exchange: the program's only
-// thread must not wait for ever, nor fill the memory.
-QByteArray readAnswerLine(QTcpSocket& socket, int idleMs)
+// carriage return before it go. The exchange has one deadline, however the
+// bytes trickle in, and an answer past MaxAnswerBytes ends it too: the
+// program's only thread must not wait for ever, nor fill the memory.
+QByteArray readAnswerLine(QTcpSocket& socket, const QDeadlineTimer& deadline, int timeoutMs)
 {
     QByteArray buffer;
     qsizetype searched = 0;
@@ -78,10 +80,15 @@ QByteArray readAnswerLine(QTcpSocket& socket, int idleMs)
         if (buffer.size() > MaxAnswerBytes)
             throw Exception(QStringLiteral("The answer passed %1 MiB without ending").arg(MaxAnswerBytes >> 20));
         searched = buffer.size();
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(idleMs) && socket.bytesAvailable() == 0) {
-            if (socket.error() == QAbstractSocket::SocketTimeoutError)
-                throw Exception(QStringLiteral("No answer for %1").arg(secondsText(idleMs)));
-            throw Exception(QStringLiteral("Connection closed before the answer ended: %1").arg(socket.errorString()));
+        if (socket.bytesAvailable() == 0) {
+            if (deadline.hasExpired())
+                throw Exception(QStringLiteral("No answer for %1").arg(secondsText(timeoutMs)));
+            if (!socket.waitForReadyRead(int(deadline.remainingTime())) && socket.bytesAvailable() == 0) {
+                if (socket.error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
+                    throw Exception(QStringLiteral("No answer for %1").arg(secondsText(timeoutMs)));
+                throw Exception(
+                    QStringLiteral("Connection closed before the answer ended: %1").arg(socket.errorString()));
+            }
         }
         buffer += socket.read(MaxAnswerBytes + 1 - buffer.size());
     }
@@ -123,23 +130,26 @@ void TDM::CLIrequest(const QString& Function, const QString& Params, QString& Re
     lastFailure.clear();
     QString deviceID = settings.DeviceID();
     const QString apiKey = settings.APIKey();
-    const int idleMs = settings.AnswerTimeoutMs();
+    const int timeoutMs = settings.AnswerTimeoutMs();
+    const bool rawTraces = settings.RawTraces();
     const QByteArray line = BuildRequestLine(apiKey, deviceID, Function, Params);
     rewriteFile(hostProgramFile(QStringLiteral("rawxml_") + Function + QStringLiteral(".xml")),
                 TraceRequestLine(line, apiKey));
 
     QTcpSocket socket;
     try {
+        // One deadline for the whole exchange, from the connection on.
+        const QDeadlineTimer deadline(timeoutMs);
         socket.connectToHost(QHostAddress::LocalHost, clientIntegrationPort());
-        if (!socket.waitForConnected(idleMs))
+        if (!socket.waitForConnected(int(deadline.remainingTime())))
             throw Exception(QStringLiteral("Cannot connect: %1").arg(socket.errorString()));
         const QByteArray out = line + "\r\n";
         if (socket.write(out) != out.size())
             throw Exception(socket.errorString());
         while (socket.bytesToWrite() > 0)
-            if (!socket.waitForBytesWritten(idleMs))
+            if (deadline.hasExpired() || !socket.waitForBytesWritten(int(deadline.remainingTime())))
                 throw Exception(QStringLiteral("Cannot send the request: %1").arg(socket.errorString()));
-        const QByteArray answerBytes = readAnswerLine(socket, idleMs);
+        const QByteArray answerBytes = readAnswerLine(socket, deadline, timeoutMs);
         socket.disconnectFromHost();
 
         const QString answer = QString::fromUtf8(answerBytes);
@@ -150,8 +160,11 @@ void TDM::CLIrequest(const QString& Function, const QString& Params, QString& Re
 
         const QString result = GetXMLTag(answer, QStringLiteral("Response"));
         deviceID = GetXMLTag(answer, QStringLiteral("DeviceID"));
+        // A patient's record is masked like the key, unless support asked
+        // for raw traces.
+        const bool patientRecord = Function == ClientFunction::GetPatientRecord;
         rewriteFile(hostProgramFile(QStringLiteral("tppdata_") + Function + QStringLiteral(".xml")),
-                    answerBytes + "\r\n");
+                    (patientRecord && !rawTraces ? TraceAnswer(answerBytes) : answerBytes) + "\r\n");
         appendDllLog("OK");
         Result = result;
     } catch (const std::exception& error) {

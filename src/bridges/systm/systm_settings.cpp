@@ -58,3 +58,8 @@ int TppSettings::AnswerTimeoutMs() const
     const int seconds = IniFile(fileName_).ReadInteger(Section, QStringLiteral("TPPTimeout"), 60);
     return seconds > 0 && seconds <= 24 * 3600 ? seconds * 1000 : 60 * 1000;
 }
+
+bool TppSettings::RawTraces() const
+{
+    return IniFile(fileName_).ReadBool(Section, QStringLiteral("TPPRawTraces"), false);
+}

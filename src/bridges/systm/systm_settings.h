@@ -25,9 +25,12 @@ public:
     bool UseFDW() const;
     // The key the client-integration service knows this program by.
     QString APIKey() const;
-    // How long the service may stay silent in an exchange before the
-    // exchange fails: "TPPTimeout" seconds, 60 unless set above 0.
+    // How long one exchange with the service may take in all before it
+    // fails: "TPPTimeout" seconds, 60 unless set above 0.
     int AnswerTimeoutMs() const;
+    // Whether traces keep patients' records as they came ("TPPRawTraces",
+    // off unless support asks for it).
+    bool RawTraces() const;
 
     static const QString Section;
     static const QString DefaultAPIKey;

@@ -5,8 +5,8 @@
 #include "platform/numeric.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/printer_setup_file.h"
+#include "platform/safewrite.h"
 
-#include <QSaveFile>
 #include <climits>
 #include <QSet>
 
@@ -165,7 +165,13 @@ void TMDILabel::ApplyPrinterSetup()
         return;
     if (labelPrinter_ >= printer1 && labelPrinter_ <= printer5)
         setup->SetFileName(PrinterSetupFileName(host_.ProgDir(), int(labelPrinter_) + 1));
-    setup->LoadSetup();
+    // A damaged set-up never stops a label from opening: the label keeps
+    // the current printer, and printing it says what is wrong with the file.
+    try {
+        setup->LoadSetup();
+    } catch (const Exception& error) {
+        host_.EventLog(error.message());
+    }
     Printer& printer = setup->printer();
     if (!printer.HasPrinters())
         return;
@@ -191,16 +197,15 @@ void TMDILabel::BeginPlacing(const QString& className, PlacingToolButton* button
 
 void TMDILabel::WriteFileAtomically(const QByteArray& content)
 {
-    // Written beside the old file and put in its place only when complete,
-    // so a full disk or a lost share never leaves half a label behind.
-    QSaveFile file(fileName_);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName_, file.errorString()));
-    // The flush shows a failed write (a full disk) that the commit would
-    // not: it would put the cut-off file in place of the old one.
-    if (file.write(content) != content.size() || !file.flush() || !file.commit())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, file.errorString()));
+    // Every write, the sync and the commit checked: a full disk or a lost
+    // share never leaves half a label behind, and a label in a shared folder
+    // keeps its owner, group and mode.
+    bool notCreated = false;
+    const WriteFailure failure = WriteFileChecked(fileName_, content, nullptr, &notCreated);
+    if (notCreated)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName_, failure));
+    if (!failure.isEmpty())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, failure));
 }
 
 void TMDILabel::SaveLabel()

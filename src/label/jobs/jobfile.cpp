@@ -82,7 +82,15 @@ QStringList SplitLines(const QByteArray& bytes)
 
 QStringList ReadList(QIODevice& stream)
 {
-    const QByteArray bytes = stream.read(MaxFileBytes + 1);
+    // In pieces: asking for the whole bound at once would set aside its
+    // megabytes for every file, however small.
+    QByteArray bytes;
+    while (bytes.size() <= MaxFileBytes) {
+        const QByteArray piece = stream.read(qMin<qint64>(64 * 1024, MaxFileBytes + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (bytes.size() > MaxFileBytes)
         throw EReadError(QStringLiteral("The job file is larger than %1 bytes").arg(MaxFileBytes));
     QStringList lines = SplitLines(bytes);

@@ -3,9 +3,9 @@
 #include "platform/exception.h"
 #include "platform/printing/printer.h"
 #include "platform/regularfile.h"
+#include "platform/safewrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -88,15 +88,9 @@ bool SavePrinterSetup(const Printer& printer, const QString& fileName)
 
     // Written beside the old file and moved over it: a write that fails
     // leaves the old set-up, which every label of that printer needs.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(
-            QStringLiteral("Cannot write printer set-up file \"%1\": %2").arg(fileName, file.errorString()));
     const QByteArray content = EncodePrinterSetupRecord(r) + block;
-    // The flush shows a failed write that the commit would not.
-    if (file.write(content) != content.size() || !file.flush() || !file.commit())
-        throw EInOutError(
-            QStringLiteral("Cannot write printer set-up file \"%1\": %2").arg(fileName, file.errorString()));
+    if (const WriteFailure failure = WriteFileChecked(fileName, content); !failure.isEmpty())
+        throw EInOutError(QStringLiteral("Cannot write printer set-up file \"%1\": %2").arg(fileName, failure));
     return true;
 }
 
@@ -113,6 +107,10 @@ bool LoadPrinterSetup(Printer& printer, const QString& fileName)
     if (head.size() < PrinterSetupRecordSize)
         damaged(fileName, QStringLiteral("it ends within its %1-byte header").arg(PrinterSetupRecordSize));
     const PrinterSetupRecord r = DecodePrinterSetupRecord(head);
+    // A zeroed or cut record names no printer; it must not pass for the
+    // first one installed, whose name every name "starts with".
+    if (r.device.trimmed().isEmpty())
+        damaged(fileName, QStringLiteral("it names no printer"));
 
     int match = -1;
     const QStringList installed = printer.Printers();

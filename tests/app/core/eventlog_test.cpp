@@ -1,6 +1,7 @@
 // The enciphered event log: line format, rotation of the generations,
 // reading back and clearing.
 #include "appcore_fixture.h"
+#include "small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,6 +181,29 @@ TEST_F(EventLogTest, PassPhraseComesFromTheSettingsFile)
     const QString line = QString::fromLatin1(fileBytes(other.LogPath()).trimmed());
     EXPECT_EQ(DecryptText(line, QStringLiteral("another phrase")), QStringLiteral("15/06/2024 14:05:09 - secret"));
     EXPECT_NE(DecryptText(line, QString::fromLatin1(DefaultPassPhrase)), QStringLiteral("15/06/2024 14:05:09 - secret"));
+}
+
+} // namespace
+
+namespace {
+
+// A full disk loses the entry and says so; no half line is left to spoil
+// the next one.
+TEST_F(EventLogTest, AFullDiskLosesTheEntryWholeAndSaysSo)
+{
+    SmallDisk disk(64);
+    ASSERT_TRUE(disk.problem().isEmpty()) << qPrintable(disk.problem());
+    EventLog log(disk.path() + QLatin1Char('/'));
+    log.Clear();
+    log.Write(QStringLiteral("before"));
+    const QByteArray before = fileBytes(log.LogPath());
+    disk.fill();
+    log.Write(QString(10000, QLatin1Char('x'))); // past the last block's room
+    EXPECT_FALSE(log.LastError().isEmpty());
+    disk.removeFiller();
+    EXPECT_EQ(fileBytes(log.LogPath()), before);
+    log.Write(QStringLiteral("after"));
+    EXPECT_EQ(log.ReadLines().size(), 2);
 }
 
 } // namespace

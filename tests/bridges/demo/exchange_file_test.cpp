@@ -1,7 +1,10 @@
 // The exchange file as the emulator leaves it, read back with the ini unit.
 #include "emulator/exchange/exchange_file.h"
 #include "platform/ini.h"
+#include "small_disk.h"
 #include "temp_prog_dir.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -127,3 +130,21 @@ TEST(ExchangeFile, ReaderNeverSeesHalfAPatient)
 }
 
 } // namespace
+
+// A full disk: the emulator's change is refused and said, and the exchange
+// file Stavora reads keeps the patient it had.
+TEST(ExchangeFile, AFullDiskRefusesTheChangeAndKeepsTheOldFile)
+{
+    SmallDisk disk(64);
+    ASSERT_TRUE(disk.problem().isEmpty()) << qPrintable(disk.problem());
+    ExchangeFile file = ExchangeFile::inFolder(disk.path());
+    file.writeOpenPatient(samplePatient(), QStringLiteral("user42"), appointments(1));
+    QFile f(file.path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    disk.fill();
+    EXPECT_THROW(file.writeAppointments(appointments(60)), EIniFileException);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}

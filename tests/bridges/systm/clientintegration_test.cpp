@@ -265,3 +265,9 @@ TEST(Answer, PatientIdentifierIsAWholeNumberInRangeOrAnError)
 }
 
 } // namespace
+
+TEST(Answer, TraceCopyMasksEveryTextAndAttributeButKeepsTheShape)
+{
+    const QByteArray answer = "<R a=\"Smith\"><Surname>O'Brien</Surname> <NHS b='943'>9434765919</NHS><E/></R>";
+    EXPECT_EQ(TraceAnswer(answer), QByteArray("<R a=\"*****\"><Surname>*******</Surname> <NHS b='***'>**********</NHS><E/></R>"));
+}

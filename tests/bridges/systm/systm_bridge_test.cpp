@@ -11,6 +11,9 @@
 #include "platform/exception.h"
 #include "temp_prog_dir.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -105,7 +108,12 @@ TEST_F(HostedSystmBridge, LoginAndLookupGiveThePatientAndAppointments)
     QByteArray traced = expectedRequest("DEV-0042", "GetPatientRecord", fullFetch(), "****************");
     EXPECT_EQ(file(QStringLiteral("rawxml_GetPatientRecord.xml")), traced);
     EXPECT_FALSE(file(QStringLiteral("rawxml_GetOrganisationMetaData.xml")).contains("a9f47c21e0b5d7f6"));
-    EXPECT_EQ(file(QStringLiteral("tppdata_GetPatientRecord.xml")), file(QStringLiteral("answers/GetPatientRecord.xml")).trimmed() + "\r\n");
+    // The patient's record is masked; its shape stays for support.
+    const QByteArray record = file(QStringLiteral("tppdata_GetPatientRecord.xml"));
+    EXPECT_EQ(record.size(), file(QStringLiteral("answers/GetPatientRecord.xml")).trimmed().size() + 2);
+    EXPECT_TRUE(record.contains("<Surname>*")) << record.constData();
+    for (const char* secret : {"943 476 5919", "Brien", "High Street", "1950", "07700"})
+        EXPECT_FALSE(record.contains(secret)) << secret;
     EXPECT_EQ(file(QStringLiteral("tppdata_GetOrganisationMetaData.xml")),
               file(QStringLiteral("answers/GetOrganisationMetaData.xml")).trimmed() + "\r\n");
 
@@ -216,15 +224,18 @@ TEST_F(HostedSystmBridge, AnswersFromTheServiceGoodAndBad)
          "Failed GetPatientRecord: Connection closed before the answer ended"},
         {"no service", nullptr, {}, 0, "", false, 0, {}, "Failed GetPatientRecord: Cannot connect: Connection refused"},
         {"service that never answers", "hang", {}, 0, "", false, 0, {}, "Failed GetPatientRecord: No answer for 1 s"},
+        {"service that sends a byte now and then for ever", "drip", {}, 0, "", false, 0, {},
+         "Failed GetPatientRecord: No answer for 1 s"},
         {"answer that never ends", "endless", {}, 0, "", false, 0, {},
          "Failed GetPatientRecord: The answer passed 16 MiB without ending"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        // A silent service is given up after one second here (60 unless set);
+        // A silent or dripping service is given up after one second here (60 unless set);
         // the other cases keep the default, however loaded the machine.
-        const bool silent = c.mode && QLatin1String(c.mode) == QLatin1String("hang");
+        const bool silent = c.mode && (QLatin1String(c.mode) == QLatin1String("hang")
+                                       || QLatin1String(c.mode) == QLatin1String("drip"));
         writeSettings(QByteArray("FDWSpeed=150\r\nTPPAutoopen=0\r\nTPPDeviceID=STORED-1\r\n")
                       + (silent ? "TPPTimeout=1\r\n" : ""));
         writeAnswer(QStringLiteral("GetOrganisationMetaData"),
@@ -263,6 +274,47 @@ TEST_F(HostedSystmBridge, AnswersFromTheServiceGoodAndBad)
         for (const QString& shown : std::as_const(boxes.shown))
             texts << shown.section(QLatin1Char(':'), 1);
         EXPECT_EQ(texts, c.messages);
+        TearDown();
+    }
+}
+
+// Traces hold patient data: another user's link planted in place of each
+// name is replaced, not followed, and each trace is this user's alone. Raw
+// traces, for support, are only unmasked.
+TEST_F(HostedSystmBridge, TracesAreThisUsersOwnAndNeverFollowAPlantedLink)
+{
+    const QStringList names{"rawxml_GetOrganisationMetaData.xml", "tppdata_GetOrganisationMetaData.xml",
+                            "rawxml_GetPatientRecord.xml", "tppdata_GetPatientRecord.xml", "tppdlllog.txt"};
+    for (const bool raw : {false, true}) {
+        SCOPED_TRACE(raw ? "raw traces" : "masked traces");
+        SetUp();
+        writeSettings(QByteArray("FDWSpeed=150\r\nTPPAutoopen=0\r\n") + (raw ? "TPPRawTraces=1\r\n" : ""));
+        const QString victim = QDir(dir).filePath(QStringLiteral("victim/secret"));
+        ASSERT_TRUE(QDir(dir).mkpath(QStringLiteral("victim")));
+        {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("root's own\n");
+        }
+        for (const QString& name : names)
+            ASSERT_TRUE(QFile::link(victim, QDir(dir).filePath(name))) << qPrintable(name);
+        ASSERT_TRUE(startService());
+        ASSERT_TRUE(startWindows({MainWindow}));
+        QVariant error;
+        ASSERT_EQ(dtui->Login(QString(), QString(), QString(), &error), 0);
+        EXPECT_EQ(dtui->GetPatientID(), 4711);
+
+        EXPECT_EQ(file(QStringLiteral("victim/secret")), QByteArray("root's own\n"));
+        for (const QString& name : names) {
+            const QFileInfo info(QDir(dir).filePath(name));
+            EXPECT_FALSE(info.isSymLink()) << qPrintable(name);
+            EXPECT_EQ(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+                      QFile::Permissions())
+                << qPrintable(name);
+        }
+        const QByteArray record = file(QStringLiteral("tppdata_GetPatientRecord.xml"));
+        EXPECT_EQ(record.contains("943 476 5919"), raw);
+        EXPECT_EQ(file(QStringLiteral("tppdlllog.txt")), QByteArray("dll log\r\nOK\r\nOK\r\nOK\r\n"));
         TearDown();
     }
 }

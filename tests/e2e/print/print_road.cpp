@@ -29,7 +29,7 @@ struct Output {
 };
 
 Output runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
-                  const QString& workingDir = {})
+                  const QString& workingDir = {}, int timeoutMs = 300000)
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -37,7 +37,7 @@ Output runProgram(const QString& program, const QStringList& arguments, const QP
         p.setWorkingDirectory(workingDir);
     p.start(program, arguments);
     Output o;
-    if (!p.waitForStarted(60000) || !p.waitForFinished(300000)) {
+    if (!p.waitForStarted(60000) || !p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished(10000);
         o.err = "did not finish: " + program.toUtf8();
@@ -152,12 +152,13 @@ QString PrintRoad::label(const QString& fixture, const QMap<QString, QString>& r
     return dir_.writeFile(fixture, text.toUtf8());
 }
 
-RoadRun PrintRoad::run(const QStringList& arguments)
+RoadRun PrintRoad::run(const QStringList& arguments, int timeoutMs)
 {
     QProcessEnvironment env = environmentWithComRegistry(registry_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const Output o = runProgram(dir_.filePath(QStringLiteral("stavora-print")),
-                                QStringList{QStringLiteral("--pdf-folder"), pdfFolder()} + arguments, env, dir_.path());
+                                QStringList{QStringLiteral("--pdf-folder"), pdfFolder()} + arguments, env, dir_.path(),
+                                timeoutMs);
     RoadRun r;
     r.exitCode = o.exitCode;
     r.errors = QString::fromUtf8(o.err);

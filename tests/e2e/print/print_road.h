@@ -50,7 +50,8 @@ public:
     // ("HotkeyAction = hkdefault" -> "HotkeyAction = hkprint").
     QString label(const QString& fixture, const QMap<QString, QString>& replacements = {});
 
-    RoadRun run(const QStringList& arguments);
+    // Bounded by timeoutMs; a run that overruns is killed and fails.
+    RoadRun run(const QStringList& arguments, int timeoutMs = 300000);
 
     QString filePath(const QString& name) const { return dir_.filePath(name); }
     QString writeFile(const QString& name, const QByteArray& bytes) { return dir_.writeFile(name, bytes); }

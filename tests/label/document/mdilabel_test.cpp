@@ -4,6 +4,7 @@
 // and the close question.
 
 #include "label_doc_support.h"
+#include "small_disk.h"
 
 #include "label/elements/ebarcode.h"
 #include "label/elements/egraphics.h"
@@ -143,12 +144,19 @@ TEST_F(LabelWindow, PrinterSetupByNumberAndNoneKeepsTheLastFile)
     EXPECT_EQ(host.printer->DeviceName(), QStringLiteral("Label Writer"));
     EXPECT_EQ(host.log, QStringList({QStringLiteral("Getting printer metrics ")}));
 
-    // A damaged file reaches the caller.
+    // A damaged file never stops the label: it keeps the current printer,
+    // and the log says what is wrong with the file (the print reports it).
     QFile bad(host.progDir() + QStringLiteral("printersetup2.cfg"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("short");
     bad.close();
-    EXPECT_THROW(label.SetLabelPrinter(TMDILabel::printer2), EInOutError);
+    host.log.clear();
+    EXPECT_NO_THROW(label.SetLabelPrinter(TMDILabel::printer2));
+    EXPECT_EQ(host.printer->DeviceName(), QStringLiteral("Label Writer"));
+    ASSERT_FALSE(host.log.isEmpty());
+    EXPECT_TRUE(host.log.first().startsWith(QStringLiteral("Printer set-up file \"%1\" cannot be read")
+                                                .arg(bad.fileName())))
+        << qPrintable(host.log.join('\n'));
 }
 
 // Runs the write with files limited to a few hundred bytes, as a full disk
@@ -201,6 +209,34 @@ TEST_F(LabelWindow, ASaveThatFailsPartWayKeepsTheOldFile)
     const QStringList leftOver = QDir(host.progDir()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(leftOver.filter(QStringLiteral("printersetup1")), QStringList{QStringLiteral("printersetup1.cfg")});
     EXPECT_EQ(leftOver.filter(QStringLiteral("kept")), QStringList{QStringLiteral("kept.lbl")});
+}
+
+// A full disk: the label and the printer set-up keep their old files, and
+// the saves say why.
+TEST_F(LabelWindow, AFullDiskRefusesTheSavesAndKeepsTheOldFiles)
+{
+    SmallDisk disk(128);
+    ASSERT_TRUE(disk.problem().isEmpty()) << qPrintable(disk.problem());
+    const QString setupFile = disk.filePath(QStringLiteral("printersetup1.cfg"));
+    host.printer->SetPrinter(0, PageSettings(80, 40, 300, 300));
+    ASSERT_TRUE(SavePrinterSetup(*host.printer, setupFile));
+    label.SetFileName(disk.filePath(QStringLiteral("kept.lbl")));
+    label.SaveLabel();
+    const QByteArray setupBefore = fileBytes(setupFile);
+    const QByteArray labelBefore = fileBytes(label.FileName());
+    disk.fill();
+
+    host.printer->SetPrinter(0, PageSettings(200, 50, 600, 600));
+    EXPECT_THROW(SavePrinterSetup(*host.printer, setupFile), EInOutError);
+    for (int i = 0; i < 40; ++i)
+        label.CreateElement(QStringLiteral("TELabel"));
+    label.MarkModified(true);
+    EXPECT_THROW(label.SaveLabel(), EInOutError);
+    EXPECT_TRUE(label.Modified());
+    EXPECT_EQ(fileBytes(setupFile), setupBefore);
+    EXPECT_EQ(fileBytes(label.FileName()), labelBefore);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".filler", "kept.lbl", "printersetup1.cfg"}));
 }
 
 TEST_F(LabelWindow, NoInstalledPrinterLeavesTheSizeAsItWas)

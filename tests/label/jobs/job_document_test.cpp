@@ -14,6 +14,7 @@
 #include "label/jobs/jobfile.h"
 #include "label/jobs/mdijob.h"
 #include "label/stream/streamtree.h"
+#include "small_disk.h"
 #include "temp_prog_dir.h"
 
 #include <QBuffer>
@@ -203,6 +204,33 @@ TEST_F(JobWindow, AWindows1252FileSavesBackWithItsNamesWhole)
     const auto back = makeJob<TApptJob>();
     back->LoadJobFile(path);
     EXPECT_EQ(back->Lines(), expected);
+}
+
+// A full disk: the job keeps its old file and the save says why.
+TEST_F(JobWindow, AFullDiskRefusesTheSaveAndKeepsTheOldFile)
+{
+    SmallDisk disk(64);
+    ASSERT_TRUE(disk.problem().isEmpty()) << qPrintable(disk.problem());
+    const QString path = disk.filePath(QStringLiteral("job.lbj"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("/labels/a.lbl\r\nNone\r\n");
+    }
+    const auto job = makeJob<TMDIJob>();
+    job->LoadJobFile(path);
+    disk.fill();
+    QByteArray many;
+    for (int i = 0; i < 400; ++i)
+        many += "/labels/a-rather-long-label-name-" + QByteArray::number(i) + ".lbl\r\n";
+    QBuffer list;
+    list.setData(many + "None\r\n");
+    list.open(QIODevice::ReadOnly);
+    job->LoadJob(list);
+    ASSERT_EQ(job->Lines().size(), 400);
+    ASSERT_EQ(job->FileName(), path);
+    EXPECT_THROW(job->SaveLabel(), EInOutError);
+    EXPECT_EQ(fileBytes(path), QByteArray("/labels/a.lbl\r\nNone\r\n"));
 }
 
 TEST_F(JobWindow, AnOversizedOrUnreadableFileIsRefusedAndTheListKept)

@@ -165,6 +165,9 @@ TEST_F(PrinterSetupFile, DamagedFileFailsCleanly)
         {"resolution wraps negative", record(QStringLiteral("PDF"), 32) + patched(24, le32(0xFFFFFFF0u))},
         {"no copies", record(QStringLiteral("PDF"), 32) + patched(28, QByteArray(2, '\0'))},
         {"block shorter than its version", record(QStringLiteral("PDF"), 20) + good.left(20)},
+        // Every installed name "starts with" the empty one.
+        {"zeroed record", QByteArray(PrinterSetupRecordSize, '\0')},
+        {"blank printer name", record(QStringLiteral("  "), 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
