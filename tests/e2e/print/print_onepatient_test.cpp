@@ -7,6 +7,7 @@
 
 #include "platform/printing/printer_setup_file.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 
@@ -227,12 +228,18 @@ TEST(OnePatientPerPrint, AFIFOInPlaceOfAFileIsNeverWaitedOn)
         EXPECT_TRUE(run.printed.isEmpty());
     }
     {
-        // The label's set-up is read as the label opens.
+        // The label's set-up is read as the label opens: a set-up that
+        // cannot be read leaves the label openable and is asked about at
+        // print, as any damaged set-up is.
         fifoAt(QStringLiteral("printersetup1.cfg"));
         const RoadRun run = road.run({road.label(QStringLiteral("patient.lbl"))});
-        EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);
-        EXPECT_TRUE(run.errors.contains(QLatin1String("cannot be read: it is not a regular file"))) << qPrintable(run.errors);
-        EXPECT_TRUE(run.printed.isEmpty());
+        EXPECT_NE(run.exitCode, 1) << "the label opened: " << qPrintable(run.errors);
+        EXPECT_TRUE(run.saidStarting(QStringLiteral("Error question: Error loading printer configuration file ")
+                                     + road.filePath(QStringLiteral("printersetup1.cfg"))))
+            << qPrintable(run.transcript.join('\n'));
+        EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [](const QString& line) {
+            return line.contains(QLatin1String("cannot be read: it is not a regular file"));
+        })) << qPrintable(run.log.join('\n'));
         QFile::remove(road.filePath(QStringLiteral("printersetup1.cfg")));
     }
     {
