@@ -160,12 +160,16 @@ void TMDILabel::MarkModified(bool modified)
 
 void TMDILabel::ApplyPrinterSetup()
 {
+    appliedSetup_.reset();
     PrinterSetup* setup = host_.PrinterSetupComponent();
     if (!setup)
         return;
-    if (labelPrinter_ >= printer1 && labelPrinter_ <= printer5)
+    const bool ownFile = labelPrinter_ >= printer1 && labelPrinter_ <= printer5;
+    if (ownFile)
         setup->SetFileName(PrinterSetupFileName(host_.ProgDir(), int(labelPrinter_) + 1));
-    setup->LoadSetup();
+    // Stamped before it is read: a file changed meanwhile is read again next time.
+    const FileStamp stamp = ownFile ? StampOfFile(setup->FileName()) : FileStamp{};
+    const bool loaded = setup->LoadSetup();
     Printer& printer = setup->printer();
     if (!printer.HasPrinters())
         return;
@@ -176,6 +180,63 @@ void TMDILabel::ApplyPrinterSetup()
     const qint64 ppiY = PrinterPixelsPerInchY(printer);
     const qint64 height = ppiY > 0 ? qint64(printer.PageHeight()) * ppiX / ppiY : printer.PageHeight();
     SetLabelHeight(int(qBound<qint64>(qint64(INT_MIN), height, qint64(INT_MAX))));
+    // Only a set-up of the label's own decides its size alone; anything else
+    // depends on what the printer held before.
+    if (ownFile && loaded)
+        appliedSetup_ = AppliedPrinterSetup{labelPrinter_,      host_.ProgDir(), setup->FileName(), stamp,
+                                            printer.Printers(), labelWidth_,     labelHeight_};
+}
+
+bool TMDILabel::printerSetupUnchanged(QHash<QString, FileStamp>& stamps, const QStringList& printers) const
+{
+    if (!appliedSetup_ || labelPrinter_ != appliedSetup_->printer)
+        return false;
+    const AppliedPrinterSetup& applied = *appliedSetup_;
+    if (applied.width != labelWidth_ || applied.height != labelHeight_ || applied.printers != printers
+        || applied.progDir != host_.ProgDir())
+        return false;
+    auto stamp = stamps.find(applied.file);
+    if (stamp == stamps.end())
+        stamp = stamps.insert(applied.file, StampOfFile(applied.file));
+    return *stamp == applied.stamp;
+}
+
+void TMDILabel::ApplyPrinterSetups(std::span<TMDILabel* const> windows)
+{
+    // Opening a label runs this over every open window: with a job's labels
+    // open, applying each again every time would grow with the square of
+    // the job.
+    QHash<QString, FileStamp> stamps;
+    std::optional<QStringList> printers;
+    PrinterSetup* lastSetup = nullptr;
+    TMDILabel* passedOver = nullptr; // its set-up is what the printer would hold now
+    const auto catchUp = [&] {
+        if (!passedOver)
+            return;
+        // What applying the windows passed over would have left behind, for
+        // a window whose size depends on it (no set-up file of its own, or
+        // one whose printer is gone) and for whoever prints next.
+        lastSetup->SetFileName(passedOver->appliedSetup_->file);
+        lastSetup->LoadSetup();
+        passedOver = nullptr;
+    };
+    for (TMDILabel* window : windows) {
+        if (!window)
+            continue;
+        PrinterSetup* setup = window->host_.PrinterSetupComponent();
+        if (setup && setup != lastSetup) {
+            catchUp();
+            lastSetup = setup;
+            printers = setup->printer().Printers();
+        }
+        if (setup && window->printerSetupUnchanged(stamps, *printers)) {
+            passedOver = window;
+            continue;
+        }
+        catchUp();
+        window->ApplyPrinterSetup();
+    }
+    catchUp();
 }
 
 void TMDILabel::BeginPlacing(const QString& className, PlacingToolButton* button)

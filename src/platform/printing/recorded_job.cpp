@@ -4,8 +4,32 @@
 
 #include <QPainter>
 
+#include <malloc.h>
+
+#include <mutex>
+
+namespace {
+
+// Qt's PDF engine (the PDF printer's, and CUPS's through QPrinter) sets up
+// a compressor for every stream of every page and frees it again, and glibc
+// hands the freed top of the heap back to the system each time, so every
+// page faults its memory in anew: a quarter of a further copy's cost. The
+// heap is kept instead (up to a bound; large pictures still come and go on
+// their own), for the whole program, from its first document on.
+void keepHeapBetweenPages()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    });
+}
+
+} // namespace
+
 RecordedPrintJob::RecordedPrintJob(const PageMetrics& metrics) : metrics_(metrics), recorder_(metrics)
 {
+    keepHeapBetweenPages();
     canvas_ = std::make_unique<Canvas>(&recorder_);
     canvas_->SetPhysicalSize(QSize(metrics_.physicalWidth, metrics_.physicalHeight));
 }
