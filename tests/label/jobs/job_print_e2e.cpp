@@ -8,6 +8,7 @@
 #include "temp_prog_dir.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,49 @@ TEST_F(JobPrint, ALabelJobPrintsItsListInOrderAndSurvivesOddLines)
     // Each label asked for the patient itself.
     EXPECT_EQ(run.loggedCount(QStringLiteral("Getdata - getting patient ID")), 2) << qPrintable(show(run));
     EXPECT_FALSE(run.transcript.join('\n').contains(QLatin1String("Appointments for"))) << "a label job chooses nothing";
+}
+
+// A job prints each of its labels as that label prints alone, however long
+// the job: jobs of 1 and of 200 labels (200 files, so 200 windows open) give
+// the same pages, page for page, as the labels printed one by one.
+TEST_F(JobPrint, JobsOfOneAndTwoHundredLabelsPrintTheLabelsPagesUnchanged)
+{
+    const QStringList sources{QStringLiteral("name.lbl"), QStringLiteral("date.lbl")};
+    QStringList alone;
+    for (const QString& source : sources) {
+        const RoadRun run = road.run({label(source)});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(show(run));
+        ASSERT_EQ(run.printed.size(), 1);
+        ASSERT_EQ(PdfPages(run.printed[0]), 1);
+        alone << PdfText(run.printed[0]);
+    }
+    ASSERT_TRUE(alone[0].contains(QLatin1String("Name label Smith, Jane"))) << qPrintable(alone[0]);
+
+    for (const int size : {1, 200}) {
+        SCOPED_TRACE(size);
+        QStringList lines;
+        for (int i = 0; i < size; ++i) {
+            const QString copy = road.filePath(QStringLiteral("job%1-%2.lbl").arg(size).arg(i));
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(label(sources[i % 2]), copy));
+            lines << copy;
+        }
+        const RoadRun run = road.run({job(QStringLiteral("long%1.lbj").arg(size), lines)});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(show(run));
+        ASSERT_EQ(run.printed.size(), size);
+        // All the documents as one, read once.
+        const QString all = road.filePath(QStringLiteral("all%1.pdf").arg(size));
+        QProcess unite;
+        unite.start(QStringLiteral("pdfunite"), QStringList(run.printed) << all);
+        ASSERT_TRUE(unite.waitForFinished(120000) && unite.exitCode() == 0) << unite.readAllStandardError().constData();
+        EXPECT_EQ(PdfPages(all), size);
+        QStringList pages = PdfText(all).split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        ASSERT_EQ(pages.size(), size);
+        for (int i = 0; i < size; ++i)
+            ASSERT_EQ(pages[i] + QLatin1Char('\f'), alone[i % 2]) << "page " << i + 1;
+    }
 }
 
 } // namespace
