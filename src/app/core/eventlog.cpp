@@ -85,7 +85,9 @@ QString EventLog::append(const QByteArray& line)
 {
     // Append only to a log that is there: the log is created at start, and a
     // missing one means the folder is not ours to write.
-    const QByteArray path = QFile::encodeName(LogPath());
+    if (encodedPath_.isEmpty())
+        encodedPath_ = QFile::encodeName(LogPath());
+    const QByteArray& path = encodedPath_;
     struct stat named {};
     if (::stat(path.constData(), &named) != 0) {
         open_.reset();

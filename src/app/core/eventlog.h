@@ -95,6 +95,8 @@ private:
 
     struct OpenLog;
     std::unique_ptr<OpenLog> open_;
+    QByteArray encodedPath_; // the log's name as the system takes it
+
 
     QString progDir_;
     QString passPhrase_;

@@ -10,8 +10,13 @@
 #include "label/printing/printstate.h"
 #include "label/printing/printui.h"
 
+#include "platform/printing/printer.h"
+#include "platform/printing/printer_setup_file.h"
+
 #include <QFile>
 #include <QFileInfo>
+
+#include <utility>
 
 TMDIJob::TMDIJob(LabelWindowHost& host, LabelWindowDialogs& dialogs, DocumentHost& documents,
                  JobDialogs& jobDialogs, QObject* parent, const QString& templateName)
@@ -221,6 +226,28 @@ void TMDIJob::PrintLabel()
     if (!MayStartJobPrint())
         return;
     PrintingGuard printing(*this);
+    // The labels' documents go to the printer as one per printer and
+    // settings, so fonts and pictures are stored once for the whole job.
+    PrinterSetup* setup = host().PrinterSetupComponent();
+    Printer* printer = setup ? &setup->printer() : nullptr;
+    const QString job = FileName().isEmpty() ? Caption() : FileName();
+    if (printer) {
+        const QString title = QFileInfo(FileName()).completeBaseName();
+        printer->BeginBatch(title.isEmpty() ? QStringLiteral("Label job") : title);
+    }
+    struct EndBatch {
+        Printer* printer;
+        ~EndBatch()
+        {
+            if (printer) {
+                try {
+                    printer->EndBatch();
+                } catch (...) {
+                    // Ending on an error already on its way.
+                }
+            }
+        }
+    } endBatch{printer};
     // Each label fetches its own data; dialogs on the way may run the event
     // loop, so the list is taken as it stands now.
     const QStringList lines = Lines();
@@ -233,6 +260,16 @@ void TMDIJob::PrintLabel()
             continue;
         }
         PrintAsPartOfRun(window, &TMDILabel::PrintWithData);
+    }
+    if (Printer* p = std::exchange(endBatch.printer, nullptr)) {
+        try {
+            p->EndBatch();
+        } catch (const Exception& error) {
+            PrintFailed(QStringLiteral("The labels of the job %1 were not printed: %2").arg(job, error.message()));
+        } catch (const std::exception& error) {
+            PrintFailed(QStringLiteral("The labels of the job %1 were not printed: %2")
+                            .arg(job, QString::fromLocal8Bit(error.what())));
+        }
     }
 }
 

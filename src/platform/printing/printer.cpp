@@ -39,6 +39,8 @@ Printer::~Printer()
 {
     if (job_)
         job_->Abort();
+    if (held_)
+        held_->Abort();
 }
 
 // ---- installed printers ------------------------------------------------------------
@@ -215,7 +217,13 @@ void Printer::BeginDoc()
     if (index_ < 0)
         throw EPrinter(NoPrinter);
     aborted_ = false;
-    job_ = devices_[size_t(index_)]->StartJob(settings_, title_);
+    if (held_ && heldIndex_ == index_ && heldSettings_ == settings_) {
+        job_ = std::move(held_);
+        job_->BeginPart();
+    } else {
+        deliverHeld();
+        job_ = devices_[size_t(index_)]->StartJob(settings_, batchDepth_ > 0 ? batchTitle_ : title_);
+    }
     pageNumber_ = 1;
 }
 
@@ -232,13 +240,22 @@ void Printer::EndDoc()
     // The document is over whether or not it could be delivered.
     std::unique_ptr<PrintJob> job = std::move(job_);
     pageNumber_ = 0;
-    try {
-        job->Finish();
-    } catch (...) {
-        job->Abort();
-        throw;
+    if (batchDepth_ > 0 && job->CanCarryParts()) {
+        try {
+            job->EndPart();
+        } catch (...) {
+            if (job->AbortPart())
+                held_ = std::move(job);
+            else
+                job->Abort();
+            throw;
+        }
+        held_ = std::move(job);
+        heldIndex_ = index_;
+        heldSettings_ = settings_;
+        return;
     }
-    lastFile_ = job->OutputFile();
+    deliver(std::move(job));
 }
 
 void Printer::Abort()
@@ -246,8 +263,42 @@ void Printer::Abort()
     checkPrinting();
     std::unique_ptr<PrintJob> job = std::move(job_);
     pageNumber_ = 0;
-    job->Abort();
     aborted_ = true;
+    // Within a batch only this document's pages go.
+    if (batchDepth_ > 0 && job->CanCarryParts() && job->AbortPart())
+        held_ = std::move(job);
+    else
+        job->Abort();
+}
+
+void Printer::BeginBatch(const QString& title)
+{
+    if (batchDepth_++ == 0)
+        batchTitle_ = title;
+}
+
+void Printer::EndBatch()
+{
+    if (batchDepth_ == 0 || --batchDepth_ > 0)
+        return;
+    deliverHeld();
+}
+
+void Printer::deliverHeld()
+{
+    if (held_)
+        deliver(std::move(held_));
+}
+
+void Printer::deliver(std::unique_ptr<PrintJob> job)
+{
+    try {
+        job->Finish();
+    } catch (...) {
+        job->Abort();
+        throw;
+    }
+    lastFile_ = job->OutputFile();
 }
 
 Canvas& Printer::canvas()

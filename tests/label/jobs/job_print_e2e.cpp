@@ -8,7 +8,6 @@
 #include "temp_prog_dir.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -181,9 +180,14 @@ TEST_F(JobPrint, ALabelJobPrintsItsListInOrderAndSurvivesOddLines)
         EXPECT_TRUE(run.said(QStringLiteral("Error box (Stavora): ") + reason)) << qPrintable(show(run));
         EXPECT_TRUE(run.errors.contains(reason)) << qPrintable(run.errors);
     }
-    ASSERT_EQ(run.printed.size(), 2) << qPrintable(show(run));
-    EXPECT_TRUE(PdfText(run.printed[0]).contains(QLatin1String("Name label Smith, Jane"))) << qPrintable(PdfText(run.printed[0]));
-    EXPECT_TRUE(PdfText(run.printed[1]).contains(QLatin1String("Date label printed"))) << qPrintable(PdfText(run.printed[1]));
+    // Both labels on one printer with the same settings: one document, a page each, in order.
+    ASSERT_EQ(run.printed.size(), 1) << qPrintable(show(run));
+    EXPECT_EQ(PdfPages(run.printed[0]), 2);
+    const QStringList pages = PdfText(run.printed[0]).split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QLatin1String("Name label Smith, Jane"))) << qPrintable(pages[0]);
+    EXPECT_TRUE(pages[1].contains(QLatin1String("Date label printed"))) << qPrintable(pages[1]);
+    EXPECT_TRUE(run.printed[0].endsWith(QLatin1String(" morning.pdf"))) << qPrintable(run.printed[0]);
     EXPECT_TRUE(run.logged(QStringLiteral("Job already printing: ") + self)) << qPrintable(show(run));
     // Each label asked for the patient itself.
     EXPECT_EQ(run.loggedCount(QStringLiteral("Getdata - getting patient ID")), 2) << qPrintable(show(run));
@@ -192,7 +196,8 @@ TEST_F(JobPrint, ALabelJobPrintsItsListInOrderAndSurvivesOddLines)
 
 // A job prints each of its labels as that label prints alone, however long
 // the job: jobs of 1 and of 200 labels (200 files, so 200 windows open) give
-// the same pages, page for page, as the labels printed one by one.
+// the same pages, page for page, as the labels printed one by one, in one
+// document (one printer, one set-up).
 TEST_F(JobPrint, JobsOfOneAndTwoHundredLabelsPrintTheLabelsPagesUnchanged)
 {
     const QStringList sources{QStringLiteral("name.lbl"), QStringLiteral("date.lbl")};
@@ -217,12 +222,8 @@ TEST_F(JobPrint, JobsOfOneAndTwoHundredLabelsPrintTheLabelsPagesUnchanged)
         }
         const RoadRun run = road.run({job(QStringLiteral("long%1.lbj").arg(size), lines)});
         ASSERT_EQ(run.exitCode, 0) << qPrintable(show(run));
-        ASSERT_EQ(run.printed.size(), size);
-        // All the documents as one, read once.
-        const QString all = road.filePath(QStringLiteral("all%1.pdf").arg(size));
-        QProcess unite;
-        unite.start(QStringLiteral("pdfunite"), QStringList(run.printed) << all);
-        ASSERT_TRUE(unite.waitForFinished(120000) && unite.exitCode() == 0) << unite.readAllStandardError().constData();
+        ASSERT_EQ(run.printed.size(), 1);
+        const QString all = run.printed[0];
         EXPECT_EQ(PdfPages(all), size);
         QStringList pages = PdfText(all).split(QLatin1Char('\f'));
         if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
