@@ -187,13 +187,14 @@ void TMDILabel::ApplyPrinterSetup()
                                             printer.Printers(), labelWidth_,     labelHeight_};
 }
 
-bool TMDILabel::printerSetupUnchanged(QHash<QString, FileStamp>& stamps, const QStringList& printers) const
+bool TMDILabel::printerSetupUnchanged(QHash<QString, FileStamp>& stamps, const QStringList& printers,
+                                      const QString& progDir) const
 {
     if (!appliedSetup_ || labelPrinter_ != appliedSetup_->printer)
         return false;
     const AppliedPrinterSetup& applied = *appliedSetup_;
     if (applied.width != labelWidth_ || applied.height != labelHeight_ || applied.printers != printers
-        || applied.progDir != host_.ProgDir())
+        || applied.progDir != progDir)
         return false;
     auto stamp = stamps.find(applied.file);
     if (stamp == stamps.end())
@@ -208,6 +209,8 @@ void TMDILabel::ApplyPrinterSetups(std::span<TMDILabel* const> windows)
     // the job.
     QHash<QString, FileStamp> stamps;
     std::optional<QStringList> printers;
+    QString progDir;
+    const LabelWindowHost* lastHost = nullptr;
     PrinterSetup* lastSetup = nullptr;
     TMDILabel* passedOver = nullptr; // its set-up is what the printer would hold now
     const auto catchUp = [&] {
@@ -224,12 +227,15 @@ void TMDILabel::ApplyPrinterSetups(std::span<TMDILabel* const> windows)
         if (!window)
             continue;
         PrinterSetup* setup = window->host_.PrinterSetupComponent();
-        if (setup && setup != lastSetup) {
-            catchUp();
+        if (setup && (setup != lastSetup || &window->host_ != lastHost)) {
+            if (setup != lastSetup)
+                catchUp();
             lastSetup = setup;
+            lastHost = &window->host_;
             printers = setup->printer().Printers();
+            progDir = window->host_.ProgDir();
         }
-        if (setup && window->printerSetupUnchanged(stamps, *printers)) {
+        if (setup && window->printerSetupUnchanged(stamps, *printers, progDir)) {
             passedOver = window;
             continue;
         }

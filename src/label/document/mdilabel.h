@@ -241,7 +241,8 @@ private:
     void setComponentName(const QString& wanted);
     void PrintPass(PrintPassState& pass);
     int highestApptIndex() const;
-    bool printerSetupUnchanged(QHash<QString, FileStamp>& stamps, const QStringList& printers) const;
+    bool printerSetupUnchanged(QHash<QString, FileStamp>& stamps, const QStringList& printers,
+                               const QString& progDir) const;
 
     LabelWindowHost& host_;
     LabelWindowDialogs& dialogs_;

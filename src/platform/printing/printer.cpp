@@ -47,10 +47,14 @@ Printer::~Printer()
 
 QStringList Printer::Printers() const
 {
-    QStringList names;
-    for (const auto& d : devices_)
-        names << d->DeviceName();
-    return names;
+    // Kept until the list is read again, so that copies share it and compare at once.
+    if (!namesValid_) {
+        names_.clear();
+        for (const auto& d : devices_)
+            names_ << d->DeviceName();
+        namesValid_ = true;
+    }
+    return names_;
 }
 
 const PrinterDevice& Printer::Device(int index) const
@@ -74,6 +78,7 @@ void Printer::Refresh()
             pdf = std::move(d);
     int defaultIndex = -1;
     devices_.clear();
+    namesValid_ = false;
     if (options_.systemPrinters)
         devices_ = InstalledSystemPrinters(&defaultIndex);
     if (pdf)

@@ -129,6 +129,8 @@ private:
     void deliver(std::unique_ptr<PrintJob> job);
 
     std::vector<std::unique_ptr<PrinterDevice>> devices_;
+    mutable QStringList names_; // Printers(), while namesValid_
+    mutable bool namesValid_ = false;
     bool fromOptions_ = false;
     PrinterOptions options_;
     int index_ = -1;
