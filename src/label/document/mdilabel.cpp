@@ -13,10 +13,52 @@
 namespace {
 
 // Component names of the open windows (lower case): a new window takes its
-// template's name, or that name with "_1", "_2"... when another holds it.
-QSet<QString>& liveWindowNames()
+// template's name, or that name with "_1", "_2"... (the lowest free) when
+// another holds it. With hundreds of windows of one name open (a long job),
+// trying every suffix from the start for each new one would grow with the
+// square of their number; so for each wanted name the lowest suffix that
+// may be free is kept, and lowered when a name is given up.
+class WindowNames {
+public:
+    QString take(const QString& wanted)
+    {
+        const QString lower = wanted.toLower();
+        int n = firstFree_.value(lower, 0);
+        const auto nameWith = [](const QString& base, int suffix) {
+            return suffix == 0 ? base : base + QLatin1Char('_') + QString::number(suffix);
+        };
+        while (names_.contains(nameWith(lower, n)))
+            ++n;
+        names_.insert(nameWith(lower, n));
+        firstFree_.insert(lower, n + 1);
+        return nameWith(wanted, n);
+    }
+
+    void give(const QString& name)
+    {
+        const QString lower = name.toLower();
+        if (!names_.remove(lower))
+            return;
+        firstFree_.insert(lower, 0);
+        const qsizetype bar = lower.lastIndexOf(QLatin1Char('_'));
+        bool number = false;
+        const int suffix = bar > 0 ? QStringView(lower).mid(bar + 1).toInt(&number) : 0;
+        if (number && suffix > 0 && QString::number(suffix) == QStringView(lower).mid(bar + 1)) {
+            const QString base = lower.left(bar);
+            const auto it = firstFree_.find(base);
+            if (it != firstFree_.end() && *it > suffix)
+                *it = suffix;
+        }
+    }
+
+private:
+    QSet<QString> names_;
+    QHash<QString, int> firstFree_; // no suffix below it is free
+};
+
+WindowNames& liveWindowNames()
 {
-    static QSet<QString> names;
+    static WindowNames names;
     return names;
 }
 
@@ -58,7 +100,7 @@ TMDILabel::TMDILabel(LabelWindowHost& host, LabelWindowDialogs& dialogs, QObject
 
 TMDILabel::~TMDILabel()
 {
-    liveWindowNames().remove(objectName().toLower());
+    liveWindowNames().give(objectName());
     // Elements go before this object's members do, so their destruction
     // never reaches a half-destroyed window.
     DeleteAllElements();
@@ -66,13 +108,9 @@ TMDILabel::~TMDILabel()
 
 void TMDILabel::setComponentName(const QString& wanted)
 {
-    QSet<QString>& names = liveWindowNames();
-    names.remove(objectName().toLower());
-    QString name = wanted;
-    for (int n = 1; names.contains(name.toLower()); ++n)
-        name = wanted + QLatin1Char('_') + QString::number(n);
-    names.insert(name.toLower());
-    setObjectName(name);
+    WindowNames& names = liveWindowNames();
+    names.give(objectName());
+    setObjectName(names.take(wanted));
 }
 
 // ---- published ---------------------------------------------------------------

@@ -240,6 +240,33 @@ TEST(ApplyPrinterSetups, EndsAsApplyingEveryWindowWouldWithoutReapplyingTheUncha
     EXPECT_LE(smart.metricsLines(), 2) << "only the windows without a set-up of their own";
 }
 
+// Windows of one template take its name, then "_1", "_2"...: always the
+// lowest one free, also after windows in between have closed.
+TEST(WindowNames, ANewWindowTakesTheLowestFreeName)
+{
+    FakeLabelHost host;
+    ScriptedDialogs dialogs;
+    std::vector<std::unique_ptr<TMDILabel>> windows;
+    const auto open = [&] {
+        windows.push_back(std::make_unique<TMDILabel>(host, dialogs, nullptr, QStringLiteral("NameTest")));
+        return windows.back()->objectName();
+    };
+    for (int i = 0; i < 5; ++i)
+        open();
+    EXPECT_EQ(windows[0]->objectName(), QStringLiteral("NameTest"));
+    EXPECT_EQ(windows[4]->objectName(), QStringLiteral("NameTest_4"));
+    windows[3].reset();
+    windows[1].reset();
+    EXPECT_EQ(open(), QStringLiteral("NameTest_1"));
+    EXPECT_EQ(open(), QStringLiteral("NameTest_3"));
+    EXPECT_EQ(open(), QStringLiteral("NameTest_5"));
+    windows[0].reset();
+    EXPECT_EQ(open(), QStringLiteral("NameTest"));
+    // A window of a name that ends in a number of its own.
+    TMDILabel numbered(host, dialogs, nullptr, QStringLiteral("NameTest_2"));
+    EXPECT_EQ(numbered.objectName(), QStringLiteral("NameTest_2_1"));
+}
+
 // Runs the write with files limited to a few hundred bytes, as a full disk
 // would stop it part-way; true when it raised.
 template <typename Write>
