@@ -7,8 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -56,6 +59,8 @@ public:
     }
 
     bool failed() const { return failed_; }
+    // A derived figure out of its bound (see RatioBound).
+    void fail() { failed_ = true; }
 
 private:
     Derive derive_;
@@ -63,9 +68,53 @@ private:
     bool failed_ = false;
 };
 
-// "ratio A / B: r" when both ran; the ratio of their times.
-inline void PrintRatio(const BenchFigures& f, std::ostream& out, const std::string& ours, const std::string& peer)
+// "ratio A / B: r" when both ran; the ratio of their times, else none.
+inline std::optional<double> PrintRatio(const BenchFigures& f, std::ostream& out, const std::string& ours,
+                                        const std::string& peer)
 {
-    if (f.has(ours) && f.has(peer) && f.seconds.at(peer) > 0)
-        out << "ratio " << ours << " / " << peer << ": " << f.seconds.at(ours) / f.seconds.at(peer) << '\n';
+    if (!f.has(ours) || !f.has(peer) || f.seconds.at(peer) <= 0)
+        return std::nullopt;
+    const double ratio = f.seconds.at(ours) / f.seconds.at(peer);
+    out << "ratio " << ours << " / " << peer << ": " << ratio << '\n';
+    return ratio;
 }
+
+// The value of an option "NAME=VALUE" (NAME given with its "="), taken out of
+// the arguments before Google Benchmark reads them; none when not given.
+inline std::optional<double> TakeBoundOption(int& argc, char** argv, const char* name)
+{
+    std::optional<double> value;
+    const std::size_t length = std::strlen(name);
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], name, length) == 0)
+            value = std::atof(argv[i] + length);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return value;
+}
+
+// A loose bound on our time over the peer's, measured in one run, for the
+// test command ("--check_ratio=BOUND"): a ratio above it fails the program.
+class RatioBound {
+public:
+    RatioBound(int& argc, char** argv) : bound_(TakeBoundOption(argc, argv, "--check_ratio=")) {}
+    bool active() const { return bound_.has_value(); }
+    void check(FigureReporter& reporter, std::ostream& out, const std::string& what, std::optional<double> ratio) const
+    {
+        if (!bound_)
+            return;
+        if (!ratio) {
+            out << "FAILED: no ratio for " << what << '\n';
+            reporter.fail();
+        } else if (*ratio > *bound_) {
+            out << "FAILED: " << what << " takes " << *ratio << " times the peer's time (bound " << *bound_ << ")\n";
+            reporter.fail();
+        }
+    }
+
+private:
+    std::optional<double> bound_;
+};

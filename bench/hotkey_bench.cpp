@@ -9,7 +9,7 @@
 // build of the main
 // project: STAVORA_BUILD_DIR (default: build-release beside the sources when
 // it exists, else build). Use a Release build for figures worth reporting.
-#include <benchmark/benchmark.h>
+#include "bench_report.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -236,15 +236,22 @@ void BM_HotKeyToPdf(benchmark::State& state)
     state.counters["ours_worst_ms"] = *std::max_element(total.begin(), total.end()) - PauseMs;
     state.counters["road_median_ms"] = percentile(road, 0.5);
 }
-BENCHMARK(BM_HotKeyToPdf)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// "--presses=N" (default 20); the test build's smoke run presses once.
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const int presses = int(TakeBoundOption(argc, argv, "--presses=").value_or(20));
+    benchmark::RegisterBenchmark("BM_HotKeyToPdf", BM_HotKeyToPdf)
+        ->Iterations(std::max(presses, 1))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // A press that printed nothing fails the run.
+    FigureReporter reporter([](const BenchFigures&, std::ostream&) {});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

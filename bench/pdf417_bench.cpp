@@ -258,8 +258,11 @@ int main(int argc, char** argv)
                                          s, c);
         }
     }
+    // "--check_ratio=BOUND": the `Code` assignment and the encoding alone
+    // against libzint's encoding.
+    const RatioBound bound(argc, argv);
     benchmark::Initialize(&argc, argv);
-    FigureReporter reporter([](const BenchFigures& f, std::ostream& out) {
+    FigureReporter reporter([&reporter, &bound](const BenchFigures& f, std::ostream& out) {
         const std::pair<const char*, const char*> pairs[] = {
             {"Code", "Encode"},
             {"Encode", "Encode"},
@@ -270,9 +273,13 @@ int main(int argc, char** argv)
         };
         for (const Setup& setup : Setups())
             for (const Content& c : Contents())
-                for (const auto& [ours, zint] : pairs)
-                    PrintRatio(f, out, "Ours/" + setup.name + "/" + ours + "/" + c.name,
-                               "Zint/" + setup.name + "/" + zint + "/" + c.name);
+                for (const auto& [ours, zint] : pairs) {
+                    const std::string name = "Ours/" + setup.name + "/" + ours + "/" + c.name;
+                    const std::optional<double> ratio
+                        = PrintRatio(f, out, name, "Zint/" + setup.name + "/" + zint + "/" + c.name);
+                    if (std::string(zint) == "Encode" && std::string(ours) != "CodeRender600")
+                        bound.check(reporter, out, name, ratio);
+                }
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -8,9 +8,20 @@
 //   Print/OneCopy       one copy
 //   Print/Copies100     100 copies, one document
 //   Print/Job10         a label job of ten such labels, one document each
+//   Job/N               a label job of N such labels (1, 10, 50, 100, 200),
+//                       each label opened by the job as it prints
+//   EventLog/Write      one entry of the enciphered event log
 //
-// Each reports pages and bytes per page; afterwards ms per page, and what a
-// further copy costs in time and in bytes (Copies100 against OneCopy).
+// The program's event log is the real one, in the bench's program folder.
+// Each reports pages and bytes per page; afterwards ms per page, what a
+// further copy costs in time and in bytes (Copies100 against OneCopy), the
+// cost per label in a job and how a job's time grows with its labels.
+//
+// --check_job_growth=BOUND (for the test command) runs only jobs of 50 and
+// 100 labels, each twice in turn, and fails when the 100 take more than
+// BOUND times the processor time of the 50 (the least of each): a job that
+// grows with the square of its labels shows as about 3, a linear one as at
+// most 2.
 //
 // The peer, when Debian's glabels-3-batch is installed (scripts/bench asks for
 // it): gLabels 3 printing a label of the same two lines and Code 128 (no
@@ -23,6 +34,7 @@
 
 #include "bench_report.h"
 
+#include "app/core/eventlog.h"
 #include "label/document/labelclasses.h"
 #include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
@@ -47,6 +59,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 
@@ -56,8 +70,9 @@ namespace {
 // placeholder pictures and a printer set-up, and the built-in PDF printer.
 class BenchLabelHost : public LabelWindowHost, public LabelWindowDialogs {
 public:
-    BenchLabelHost()
+    BenchLabelHost() : log_(ProgDir())
     {
+        log_.Rotate();
         QImage face(16, 8, QImage::Format_RGB32);
         face.fill(Qt::white);
         face.save(dir_.filePath(QStringLiteral("Barcode.bmp")), "BMP");
@@ -81,7 +96,8 @@ public:
     QString ProgDir() const override { return dir_.path() + QLatin1Char('/'); }
     const ComponentClassRegistry& Classes() const override { return classes_; }
     PrinterSetup* PrinterSetupComponent() override { return setup_.get(); }
-    void EventLog(const QString&) override {}
+    void EventLog(const QString& line) override { log_.Write(line); }
+    ::EventLog& log() { return log_; }
     void UpdateUi() override {}
     void ShowInInspector(QObject*) override {}
     bool InspectorEditing() const override { return false; }
@@ -96,6 +112,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    ::EventLog log_;
     ComponentClassRegistry classes_;
     std::unique_ptr<Printer> printer_;
     std::unique_ptr<PrinterSetup> setup_;
@@ -104,7 +121,8 @@ private:
 // A logged-in clinical system with patient 7 open, answering at once.
 class BenchPrintHost : public PrintHost {
 public:
-    void EventLog(const QString&) override {}
+    explicit BenchPrintHost(::EventLog& log) : log_(log) {}
+    void EventLog(const QString& line) override { log_.Write(line); }
     bool EnsureClinicalLogin(bool) override { return true; }
     bool DoClinicalLogin() const override { return false; }
     bool ClinicalLoggedIn() const override { return true; }
@@ -125,6 +143,9 @@ public:
     void RaiseAndReport(const QString& text) override { failure = text; }
 
     QString failure;
+
+private:
+    ::EventLog& log_;
 };
 
 // The user answers the label count; anything else shown is a failure.
@@ -149,7 +170,7 @@ public:
 
 class BenchFieldHost : public FieldHost {
 public:
-    explicit BenchFieldHost(PrintState& state) : state_(state) {}
+    BenchFieldHost(PrintState& state, ::EventLog& log) : state_(state), log_(log) {}
     TPatient& patient() override { return state_.Patient; }
     TAppointments& appointments() override { return state_.Appointments; }
     bool suppressampm() const override { return false; }
@@ -160,19 +181,20 @@ public:
     bool hasClinicalInterface() const override { return true; }
     QVariant GetCurrentUserID() override { return {}; }
     QString WindowsUserName() override { return {}; }
-    void EventLog(const QString&) override {}
+    void EventLog(const QString& line) override { log_.Write(line); }
 
 private:
     PrintState& state_;
+    ::EventLog& log_;
 };
 
 // One running program with the label (or job) open.
 struct Program {
     BenchLabelHost labelHost;
     PrintState state;
-    BenchPrintHost host;
+    BenchPrintHost host{labelHost.log()};
     BenchPrintUi ui;
-    BenchFieldHost fieldHost{state};
+    BenchFieldHost fieldHost{state, labelHost.log()};
     FieldEngine fields{fieldHost};
     LabelPrinting printing{state, host, ui, fields};
     HeadlessDocuments documents{labelHost, labelHost};
@@ -192,6 +214,21 @@ struct Program {
         if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
             return {};
         return path;
+    }
+
+    // A job file listing `labels` copies of the fixture label, each a file of its own.
+    QString writeJob(int labels)
+    {
+        QStringList lines;
+        for (int i = 1; i <= labels; ++i)
+            lines << writeLabel(QStringLiteral("codes%1.lbl").arg(i));
+        const QString job = labelHost.filePath(QStringLiteral("job%1.lbj").arg(labels));
+        QFile f(job);
+        if (lines.contains(QString()) || !f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the job's files");
+        for (const QString& line : lines + QStringList{QStringLiteral("None")})
+            f.write((line + QStringLiteral("\r\n")).toUtf8());
+        return job;
     }
 
     // Prints the window's document; the bytes of PDF it made, -1 on failure.
@@ -224,17 +261,7 @@ void Print(benchmark::State& state, int copies, int labels)
         if (labels == 1) {
             window = program.documents.OpenDocument(program.writeLabel(QStringLiteral("codes.lbl")), 0);
         } else {
-            QStringList lines;
-            for (int i = 1; i <= labels; ++i)
-                lines << program.writeLabel(QStringLiteral("codes%1.lbl").arg(i));
-            const QString job = program.labelHost.filePath(QStringLiteral("ten.lbj"));
-            QFile f(job);
-            if (!f.open(QIODevice::WriteOnly))
-                throw std::runtime_error("cannot write the job file");
-            for (const QString& line : lines + QStringList{QStringLiteral("None")})
-                f.write((line + QStringLiteral("\r\n")).toUtf8());
-            f.close();
-            window = program.documents.OpenDocument(job, 1);
+            window = program.documents.OpenDocument(program.writeJob(labels), 1);
         }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
@@ -258,6 +285,103 @@ void Print(benchmark::State& state, int copies, int labels)
     const int pages = copies * labels;
     state.counters["pages"] = pages;
     state.counters["bytes/page"] = double(bytes) / pages;
+}
+
+// One print of a job of `labels` labels in a program that has just opened
+// the job: the job opens each label as it prints it. The seconds the print
+// took, on the clock and of the process's processor time (which other
+// programs on a loaded machine hardly move); raises on failure.
+struct JobTimes {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+JobTimes TimeJobPrint(int labels)
+{
+    Program program;
+    TMDILabel* window = program.documents.OpenDocument(program.writeJob(labels), 1);
+    const double cpu0 = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    window->PrintLabel();
+    JobTimes t;
+    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    t.cpu = ProcessCpuSeconds() - cpu0;
+    const QStringList printed = QDir(program.labelHost.PdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    if (!program.host.failure.isEmpty() || !program.ui.failure.isEmpty() || !program.state.Failures.isEmpty())
+        throw std::runtime_error(qPrintable(program.host.failure + program.ui.failure
+                                            + program.state.Failures.join(QLatin1Char('\n'))));
+    if (printed.size() < 1)
+        throw std::runtime_error("the job printed nothing");
+    return t;
+}
+
+void Job(benchmark::State& state, int labels)
+{
+    double cpu = 0;
+    try {
+        // Only the print is timed, not making the program and its files.
+        for (auto _ : state) {
+            const JobTimes t = TimeJobPrint(labels);
+            state.SetIterationTime(t.wall);
+            cpu += t.cpu;
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    state.counters["labels"] = labels;
+    state.counters["cpu_ms"] = cpu * 1000 / double(state.iterations());
+}
+
+void EventLogWrite(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    ::EventLog log(dir.path() + QLatin1Char('/'));
+    log.Rotate();
+    int n = 0;
+    for (auto _ : state) {
+        log.Write(QStringLiteral("Printing copies: ") + QString::number(++n % 128));
+        if (n % 100000 == 0) {
+            state.PauseTiming();
+            log.Clear();
+            state.ResumeTiming();
+        }
+    }
+    if (!log.LastError().isEmpty())
+        state.SkipWithError(qPrintable(log.LastError()));
+}
+
+// The test command's growth check: jobs of 50 and 100 labels, twice each in
+// turn, the least processor time of each kept. 0 when the ratio stays
+// within the bound.
+int CheckJobGrowth(double bound)
+{
+    double fifty = 1e9;
+    double hundred = 1e9;
+    try {
+        for (int round = 0; round < 2; ++round) {
+            fifty = std::min(fifty, TimeJobPrint(50).cpu);
+            hundred = std::min(hundred, TimeJobPrint(100).cpu);
+        }
+    } catch (const std::exception& e) {
+        std::printf("job growth check: the job failed: %s\n", e.what());
+        return 1;
+    }
+    const double ratio = hundred / fifty;
+    std::printf("job of 50 labels: %.1f ms, of 100: %.1f ms of processor time, ratio %.2f (bound %.2f)\n",
+                fifty * 1000, hundred * 1000, ratio, bound);
+    if (ratio > bound) {
+        std::printf("FAILED: a job of 100 labels takes more than %.2f times one of 50\n", bound);
+        return 1;
+    }
+    return 0;
 }
 
 // A gLabels document of the label (100 by 50 mm: two lines of text and a
@@ -337,6 +461,27 @@ void Derive(const BenchFigures& f, std::ostream& out)
                     << '\n';
         }
     }
+    for (int n : {1, 10, 50, 100, 200}) {
+        const std::string name = "Job/" + std::to_string(n) + "/manual_time";
+        if (f.has(name))
+            out << "job of " << n << " labels: " << f.seconds.at(name) * 1000 << " ms, "
+                << f.seconds.at(name) * 1000 / n << " ms per label; processor " << f.counter(name, "cpu_ms")
+                << " ms, " << f.counter(name, "cpu_ms") / n << " ms per label\n";
+    }
+    const auto jobRatio = [&](int a, int b) {
+        const std::string na = "Job/" + std::to_string(a) + "/manual_time";
+        const std::string nb = "Job/" + std::to_string(b) + "/manual_time";
+        if (f.has(na) && f.has(nb) && f.counter(na, "cpu_ms") > 0)
+            out << "ratio job of " << b << " / job of " << a << ": " << f.seconds.at(nb) / f.seconds.at(na)
+                << ", processor " << f.counter(nb, "cpu_ms") / f.counter(na, "cpu_ms") << '\n';
+    };
+    jobRatio(50, 100);
+    jobRatio(100, 200);
+    if (f.has("Job/100/manual_time") && f.has("Peer/Glabels/100"))
+        out << "ratio job of 100 labels / gLabels' 100-record merge: "
+            << f.seconds.at("Job/100/manual_time") / f.seconds.at("Peer/Glabels/100") << '\n';
+    if (f.has("EventLog/Write"))
+        out << "event-log line: " << f.seconds.at("EventLog/Write") * 1e6 << " us\n";
 }
 
 } // namespace
@@ -346,9 +491,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const std::optional<double> growthBound = TakeBoundOption(argc, argv, "--check_job_growth=");
+    if (growthBound)
+        return CheckJobGrowth(*growthBound);
     benchmark::RegisterBenchmark("Print/OneCopy", Print, 1, 1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Print/Copies100", Print, 100, 1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Print/Job10", Print, 1, 10)->Unit(benchmark::kMillisecond);
+    for (int n : {1, 10, 50, 100, 200})
+        benchmark::RegisterBenchmark(("Job/" + std::to_string(n)).c_str(), Job, n)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EventLog/Write", EventLogWrite);
     const QString glabels = QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch"));
     if (!glabels.isEmpty()) {
         benchmark::RegisterBenchmark("Peer/Glabels/1", Glabels, glabels, 1)->Unit(benchmark::kMillisecond);

@@ -106,10 +106,13 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("Zint/") + c.name).c_str(), ZintEncode, c);
     }
     benchmark::RegisterBenchmark("Ours/DrawOnCanvas600dpi", DrawAt600Dpi);
+    // "--check_ratio=BOUND": each symbology's encoding against libzint's.
+    const RatioBound bound(argc, argv);
     benchmark::Initialize(&argc, argv);
-    FigureReporter reporter([](const BenchFigures& f, std::ostream& out) {
+    FigureReporter reporter([&reporter, &bound](const BenchFigures& f, std::ostream& out) {
         for (const Content& c : contents)
-            PrintRatio(f, out, std::string("Ours/") + c.name, std::string("Zint/") + c.name);
+            bound.check(reporter, out, std::string("Ours/") + c.name,
+                        PrintRatio(f, out, std::string("Ours/") + c.name, std::string("Zint/") + c.name));
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

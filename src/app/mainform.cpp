@@ -151,9 +151,10 @@ TMDILabel* TMainForm::OpenDocument(const QString& fileName, int kind)
     window->setWindowIcon(Image(kind == 0 ? TadpMRU::LabelImageIndex : TadpMRU::JobImageIndex));
     mdi_->addSubWindow(window);
     document->SetCaption(QFileInfo(fileName).fileName());
-    if (kind == 0)
-        for (TMDILabel* d : Documents())
-            d->ApplyPrinterSetup();
+    if (kind == 0) {
+        const QList<TMDILabel*> documents = Documents();
+        TMDILabel::ApplyPrinterSetups({documents.constData(), size_t(documents.size())});
+    }
 
     // A file that cannot be read leaves no window behind: the error goes to
     // the caller with the window gone.

@@ -125,17 +125,13 @@ QByteArray CipherKey(const QString& PassPhrase)
     return digest;
 }
 
-QByteArray BlowfishEcb(const QByteArray& key, const QByteArray& data, bool encipher)
+namespace {
+
+// Blowfish ECB in place over whole blocks under a prepared key schedule.
+void blowfishEcbInPlace(const blowfish_ctx& ctx, QByteArray& data, bool encipher)
 {
-    if (key.size() < BLOWFISH_MIN_KEY_SIZE || key.size() > BLOWFISH_MAX_KEY_SIZE || data.size() % kBlock != 0)
-        return QByteArray();
-    blowfish_ctx ctx;
-    // A weak key (repeated S-box entries) still enciphers and deciphers
-    // consistently; it is only less strong, and a digest almost never gives one.
-    blowfish_set_key(&ctx, size_t(key.size()), reinterpret_cast<const uint8_t*>(key.constData()));
-    QByteArray out = data;
-    auto* bytes = reinterpret_cast<unsigned char*>(out.data());
-    for (qsizetype at = 0; at < out.size(); at += kBlock) {
+    auto* bytes = reinterpret_cast<unsigned char*>(data.data());
+    for (qsizetype at = 0; at < data.size(); at += kBlock) {
         unsigned char* block = bytes + at;
         swapWords(block);
         if (encipher)
@@ -144,6 +140,40 @@ QByteArray BlowfishEcb(const QByteArray& key, const QByteArray& data, bool encip
             blowfish_decrypt(&ctx, kBlock, block, block);
         swapWords(block);
     }
+}
+
+// The key schedule of the pass phrase last used on this thread. Setting up
+// Blowfish's key costs far more than enciphering a log line, and every line
+// of a run uses the same phrase.
+const blowfish_ctx& scheduleFor(const QString& passPhrase)
+{
+    struct Schedule {
+        bool made = false;
+        QString phrase;
+        blowfish_ctx ctx;
+    };
+    thread_local Schedule cached;
+    if (!cached.made || cached.phrase != passPhrase) {
+        const QByteArray key = CipherKey(passPhrase);
+        // A weak key (repeated S-box entries) still enciphers and deciphers
+        // consistently; it is only less strong, and a digest almost never gives one.
+        blowfish_set_key(&cached.ctx, size_t(key.size()), reinterpret_cast<const uint8_t*>(key.constData()));
+        cached.phrase = passPhrase;
+        cached.made = true;
+    }
+    return cached.ctx;
+}
+
+} // namespace
+
+QByteArray BlowfishEcb(const QByteArray& key, const QByteArray& data, bool encipher)
+{
+    if (key.size() < BLOWFISH_MIN_KEY_SIZE || key.size() > BLOWFISH_MAX_KEY_SIZE || data.size() % kBlock != 0)
+        return QByteArray();
+    blowfish_ctx ctx;
+    blowfish_set_key(&ctx, size_t(key.size()), reinterpret_cast<const uint8_t*>(key.constData()));
+    QByteArray out = data;
+    blowfishEcbInPlace(ctx, out, encipher);
     return out;
 }
 
@@ -161,10 +191,8 @@ QString EncryptText(const QString& Text, const QString& PassPhrase)
         final[kBlock - 1] = char(rest);
         plain.truncate(n - rest);
         plain += final;
-        const QByteArray cipher = BlowfishEcb(CipherKey(PassPhrase), plain, true);
-        if (cipher.isEmpty())
-            return QString();
-        return QString::fromLatin1(cipher.toBase64());
+        blowfishEcbInPlace(scheduleFor(PassPhrase), plain, true);
+        return QString::fromLatin1(plain.toBase64());
     } catch (...) {
         return QString();
     }
@@ -179,10 +207,8 @@ QString DecryptText(const QString& Text, const QString& PassPhrase)
         if (!decoded || decoded->size() < kBlock)
             return QString();
         // Bytes past the last whole block carry nothing.
-        const QByteArray blocks = decoded->left(decoded->size() / kBlock * kBlock);
-        const QByteArray plain = BlowfishEcb(CipherKey(PassPhrase), blocks, false);
-        if (plain.isEmpty())
-            return QString();
+        QByteArray plain = decoded->left(decoded->size() / kBlock * kBlock);
+        blowfishEcbInPlace(scheduleFor(PassPhrase), plain, false);
         const int count = quint8(plain.at(plain.size() - 1));
         if (count > kBlock)
             return QString();

@@ -5,8 +5,9 @@
 // main window does, opens a label file, and prints it as the Print command
 // does (or previews it, or runs its hot-key action). Every dialog is
 // answered from the command line and written to standard output; the
-// built-in PDF printer is the only printer. At the end it lists the PDF
-// files printed and the event log's new lines in plain text:
+// built-in PDF printer is the only printer. Like the program, each run
+// starts a new event log (the old one moves up a generation). At the end it
+// lists the PDF files printed and this run's event-log lines in plain text:
 //
 //   Label Count: How many labels do you want to print? -> 1
 //   Printed: /tmp/pdf/20240131-142501-000001 appt.pdf
@@ -83,8 +84,9 @@ int run(const PrintToolOptions& options)
                    stderr);
         return 3;
     }
-    // The program starts every run with a log; this tool adds to the one
-    // there is, or begins one.
+    // As the program does at every start: the logs move up a generation and
+    // this run begins a new current log, so the log never grows without end.
+    log.Rotate();
     if (!QFileInfo::exists(log.LogPath())) {
         try {
             log.Clear();
@@ -92,7 +94,8 @@ int run(const PrintToolOptions& options)
             std::fputs(qPrintable(QStringLiteral("stavora-print: no event log: %1\n").arg(errorText(error))), stderr);
         }
     }
-    const int logLinesBefore = int(log.ReadLines().size());
+    // Where this run's entries begin, should the old log not have moved.
+    const qint64 logStart = log.LogSize();
 
     ScriptedUser user(options);
     ErrorReporter errors(&log, &user);
@@ -231,9 +234,8 @@ int run(const PrintToolOptions& options)
                      static_cast<unsigned long long>(counts.parses));
     }
     std::fputs("--- Event log ---\n", stdout);
-    const QStringList lines = log.ReadLines();
-    for (int i = logLinesBefore; i < lines.size(); ++i)
-        std::fputs(qPrintable(lines[i] + QLatin1Char('\n')), stdout);
+    for (const QString& line : log.ReadLinesFrom(logStart))
+        std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
     for (const QString& failure : failures)
         std::fputs(qPrintable(QStringLiteral("stavora-print: %1\n").arg(failure)), stderr);

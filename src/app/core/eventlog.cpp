@@ -6,9 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,12 +30,27 @@ QString ioErrorText(const QFile& file)
 }
 
 // Says which file: "File not found" alone sent support after a label.
-QString logErrorText(const QFile& file, const QString& reason)
+QString logErrorText(const QString& fileName, const QString& reason)
 {
-    return QStringLiteral("The event log \"%1\" cannot be written: %2").arg(file.fileName(), reason);
+    return QStringLiteral("The event log \"%1\" cannot be written: %2").arg(fileName, reason);
 }
 
 } // namespace
+
+// The current log held open, and which file it is, so that the log's name
+// naming another file (or none) is noticed.
+struct EventLog::OpenLog {
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    ~OpenLog()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+EventLog::~EventLog() = default;
 
 EventLog::EventLog(QString progDir, Clock clock, const FormatSettings* formatSettings)
     : progDir_(std::move(progDir)),
@@ -60,23 +82,58 @@ QString EventLog::FormatEntry(const QDateTime& when, const QString& message) con
     return QStringLiteral("%1 - %2").arg(FormatDateTime(QStringLiteral("c"), when, formatSettings()), message);
 }
 
+QString EventLog::append(const QByteArray& line)
+{
+    // Append only to a log that is there: the log is created at start, and a
+    // missing one means the folder is not ours to write.
+    if (encodedPath_.isEmpty())
+        encodedPath_ = QFile::encodeName(LogPath());
+    const QByteArray& path = encodedPath_;
+    struct stat named {};
+    if (::stat(path.constData(), &named) != 0) {
+        open_.reset();
+        return errno == ENOENT ? QStringLiteral("File not found") : QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!open_ || open_->device != named.st_dev || open_->inode != named.st_ino) {
+        open_.reset();
+        auto opened = std::make_unique<OpenLog>();
+        opened->fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+        struct stat held {};
+        if (opened->fd < 0 || ::fstat(opened->fd, &held) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        opened->device = held.st_dev;
+        opened->inode = held.st_ino;
+        open_ = std::move(opened);
+    }
+    struct stat before {};
+    ::fstat(open_->fd, &before);
+    // One write for the whole line, so lines of two writers never mix.
+    for (qsizetype done = 0; done < line.size();) {
+        const ssize_t n = ::write(open_->fd, line.constData() + done, size_t(line.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+            // Half an entry would spoil the line after it too.
+            if (done > 0)
+                (void)::ftruncate(open_->fd, before.st_size);
+            open_.reset();
+            return why;
+        }
+        done += n;
+    }
+    return {};
+}
+
 void EventLog::Write(const QString& message)
 {
     const QByteArray line = EncryptText(FormatEntry(clock_(), message), passPhrase_).toUtf8() + "\r\n";
-
-    // Append only to a log that is there: the log is created at start, and a
-    // missing one means the folder is not ours to write.
-    QFile file(LogPath());
-    QString failure;
-    if (!file.exists())
-        failure = ioErrorText(file);
-    else
-        failure = AppendFileChecked(LogPath(), line); // whole or not at all
+    const QString failure = append(line);
     if (failure.isEmpty()) {
         lastError_.clear();
         return;
     }
-    lastError_ = logErrorText(file, failure);
+    lastError_ = logErrorText(LogPath(), failure);
     if (failureNoticed_)
         return;
     failureNoticed_ = true;
@@ -118,8 +175,18 @@ void EventLog::Rotate()
 
 QStringList EventLog::ReadLines() const
 {
+    return ReadLinesFrom(0);
+}
+
+qint64 EventLog::LogSize() const
+{
+    return QFileInfo(LogPath()).size();
+}
+
+QStringList EventLog::ReadLinesFrom(qint64 offset) const
+{
     QFile file(LogPath());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || offset < 0 || offset > file.size() || !file.seek(offset))
         return {};
     QStringList lines;
     QByteArray data = file.readAll();
@@ -139,7 +206,7 @@ void EventLog::Clear()
 {
     QFile file(LogPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EInOutError(logErrorText(file, ioErrorText(file)));
+        throw EInOutError(logErrorText(file.fileName(), ioErrorText(file)));
     file.close();
 }
 

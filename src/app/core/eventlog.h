@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // Empty when the program folder can be written by this user; otherwise the
 // message the program shows once at start, naming the folder.
@@ -31,10 +32,15 @@ public:
     // stamped with the program-wide regional settings. The pass phrase is
     // the cipher's setting in the program folder's settings file.
     explicit EventLog(QString progDir, Clock clock = {}, const FormatSettings* formatSettings = nullptr);
+    ~EventLog();
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
 
-    // Appends one entry: the file is opened, the enciphered line and a line
-    // break are written, and the file is closed again, so a crash loses
-    // nothing already logged. It never raises: a log that cannot be appended
+    // Appends one entry: the enciphered line and a line break go to the
+    // file in one write before this returns, so a crash loses nothing
+    // already logged. The file stays open between entries for as long as
+    // the log's name still names it (a rotation by another copy of the
+    // program, or a log deleted, is seen at the next entry). It never raises: a log that cannot be appended
     // to (missing, or in a folder the user cannot write) must not make
     // printing, opening a label or a login fail in its place. The entry is
     // then lost, LastError() names the log and the reason, and the first
@@ -52,6 +58,12 @@ public:
     // The current log's entries as plain text, in file order; a line that
     // does not decipher reads as an empty line, a missing log as no lines.
     QStringList ReadLines() const;
+    // The entries from a byte offset of the current log on (one taken from
+    // LogSize() earlier gives the entries appended since); none when the log
+    // is shorter than that.
+    QStringList ReadLinesFrom(qint64 offset) const;
+    // The current log's size in bytes; 0 when it is missing.
+    qint64 LogSize() const;
 
     // Empties the current log; the file stays. Raises EInOutError, naming
     // the log, when it cannot be written.
@@ -78,6 +90,13 @@ public:
 
 private:
     const FormatSettings& formatSettings() const;
+    // Appends the bytes to the current log; empty, or why it could not.
+    QString append(const QByteArray& line);
+
+    struct OpenLog;
+    std::unique_ptr<OpenLog> open_;
+    QByteArray encodedPath_; // the log's name as the system takes it
+
 
     QString progDir_;
     QString passPhrase_;

@@ -13,10 +13,52 @@
 namespace {
 
 // Component names of the open windows (lower case): a new window takes its
-// template's name, or that name with "_1", "_2"... when another holds it.
-QSet<QString>& liveWindowNames()
+// template's name, or that name with "_1", "_2"... (the lowest free) when
+// another holds it. With hundreds of windows of one name open (a long job),
+// trying every suffix from the start for each new one would grow with the
+// square of their number; so for each wanted name the lowest suffix that
+// may be free is kept, and lowered when a name is given up.
+class WindowNames {
+public:
+    QString take(const QString& wanted)
+    {
+        const QString lower = wanted.toLower();
+        int n = firstFree_.value(lower, 0);
+        const auto nameWith = [](const QString& base, int suffix) {
+            return suffix == 0 ? base : base + QLatin1Char('_') + QString::number(suffix);
+        };
+        while (names_.contains(nameWith(lower, n)))
+            ++n;
+        names_.insert(nameWith(lower, n));
+        firstFree_.insert(lower, n + 1);
+        return nameWith(wanted, n);
+    }
+
+    void give(const QString& name)
+    {
+        const QString lower = name.toLower();
+        if (!names_.remove(lower))
+            return;
+        firstFree_.insert(lower, 0);
+        const qsizetype bar = lower.lastIndexOf(QLatin1Char('_'));
+        bool number = false;
+        const int suffix = bar > 0 ? QStringView(lower).mid(bar + 1).toInt(&number) : 0;
+        if (number && suffix > 0 && QString::number(suffix) == QStringView(lower).mid(bar + 1)) {
+            const QString base = lower.left(bar);
+            const auto it = firstFree_.find(base);
+            if (it != firstFree_.end() && *it > suffix)
+                *it = suffix;
+        }
+    }
+
+private:
+    QSet<QString> names_;
+    QHash<QString, int> firstFree_; // no suffix below it is free
+};
+
+WindowNames& liveWindowNames()
 {
-    static QSet<QString> names;
+    static WindowNames names;
     return names;
 }
 
@@ -58,7 +100,7 @@ TMDILabel::TMDILabel(LabelWindowHost& host, LabelWindowDialogs& dialogs, QObject
 
 TMDILabel::~TMDILabel()
 {
-    liveWindowNames().remove(objectName().toLower());
+    liveWindowNames().give(objectName());
     // Elements go before this object's members do, so their destruction
     // never reaches a half-destroyed window.
     DeleteAllElements();
@@ -66,13 +108,9 @@ TMDILabel::~TMDILabel()
 
 void TMDILabel::setComponentName(const QString& wanted)
 {
-    QSet<QString>& names = liveWindowNames();
-    names.remove(objectName().toLower());
-    QString name = wanted;
-    for (int n = 1; names.contains(name.toLower()); ++n)
-        name = wanted + QLatin1Char('_') + QString::number(n);
-    names.insert(name.toLower());
-    setObjectName(name);
+    WindowNames& names = liveWindowNames();
+    names.give(objectName());
+    setObjectName(names.take(wanted));
 }
 
 // ---- published ---------------------------------------------------------------
@@ -160,15 +198,20 @@ void TMDILabel::MarkModified(bool modified)
 
 void TMDILabel::ApplyPrinterSetup()
 {
+    appliedSetup_.reset();
     PrinterSetup* setup = host_.PrinterSetupComponent();
     if (!setup)
         return;
-    if (labelPrinter_ >= printer1 && labelPrinter_ <= printer5)
+    const bool ownFile = labelPrinter_ >= printer1 && labelPrinter_ <= printer5;
+    if (ownFile)
         setup->SetFileName(PrinterSetupFileName(host_.ProgDir(), int(labelPrinter_) + 1));
+    // Stamped before it is read: a file changed meanwhile is read again next time.
+    const FileStamp stamp = ownFile ? StampOfFile(setup->FileName()) : FileStamp{};
     // A damaged set-up never stops a label from opening: the label keeps
     // the current printer, and printing it says what is wrong with the file.
+    bool loaded = false;
     try {
-        setup->LoadSetup();
+        loaded = setup->LoadSetup();
     } catch (const Exception& error) {
         host_.EventLog(error.message());
     }
@@ -182,6 +225,69 @@ void TMDILabel::ApplyPrinterSetup()
     const qint64 ppiY = PrinterPixelsPerInchY(printer);
     const qint64 height = ppiY > 0 ? qint64(printer.PageHeight()) * ppiX / ppiY : printer.PageHeight();
     SetLabelHeight(int(qBound<qint64>(qint64(INT_MIN), height, qint64(INT_MAX))));
+    // Only a set-up of the label's own decides its size alone; anything else
+    // depends on what the printer held before.
+    if (ownFile && loaded)
+        appliedSetup_ = AppliedPrinterSetup{labelPrinter_,      host_.ProgDir(), setup->FileName(), stamp,
+                                            printer.Printers(), labelWidth_,     labelHeight_};
+}
+
+bool TMDILabel::printerSetupUnchanged(QHash<QString, FileStamp>& stamps, const QStringList& printers,
+                                      const QString& progDir) const
+{
+    if (!appliedSetup_ || labelPrinter_ != appliedSetup_->printer)
+        return false;
+    const AppliedPrinterSetup& applied = *appliedSetup_;
+    if (applied.width != labelWidth_ || applied.height != labelHeight_ || applied.printers != printers
+        || applied.progDir != progDir)
+        return false;
+    auto stamp = stamps.find(applied.file);
+    if (stamp == stamps.end())
+        stamp = stamps.insert(applied.file, StampOfFile(applied.file));
+    return *stamp == applied.stamp;
+}
+
+void TMDILabel::ApplyPrinterSetups(std::span<TMDILabel* const> windows)
+{
+    // Opening a label runs this over every open window: with a job's labels
+    // open, applying each again every time would grow with the square of
+    // the job.
+    QHash<QString, FileStamp> stamps;
+    std::optional<QStringList> printers;
+    QString progDir;
+    const LabelWindowHost* lastHost = nullptr;
+    PrinterSetup* lastSetup = nullptr;
+    TMDILabel* passedOver = nullptr; // its set-up is what the printer would hold now
+    const auto catchUp = [&] {
+        if (!passedOver)
+            return;
+        // What applying the windows passed over would have left behind, for
+        // a window whose size depends on it (no set-up file of its own, or
+        // one whose printer is gone) and for whoever prints next.
+        lastSetup->SetFileName(passedOver->appliedSetup_->file);
+        lastSetup->LoadSetup();
+        passedOver = nullptr;
+    };
+    for (TMDILabel* window : windows) {
+        if (!window)
+            continue;
+        PrinterSetup* setup = window->host_.PrinterSetupComponent();
+        if (setup && (setup != lastSetup || &window->host_ != lastHost)) {
+            if (setup != lastSetup)
+                catchUp();
+            lastSetup = setup;
+            lastHost = &window->host_;
+            printers = setup->printer().Printers();
+            progDir = window->host_.ProgDir();
+        }
+        if (setup && window->printerSetupUnchanged(stamps, *printers, progDir)) {
+            passedOver = window;
+            continue;
+        }
+        catchUp();
+        window->ApplyPrinterSetup();
+    }
+    catchUp();
 }
 
 void TMDILabel::BeginPlacing(const QString& className, PlacingToolButton* button)

@@ -8,10 +8,15 @@
 
 #include "label/document/form.h"
 #include "platform/exception.h"
+#include "platform/printing/printer_setup_file.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
+#include <optional>
+#include <span>
 #include <vector>
 
 class Control;
@@ -113,6 +118,13 @@ public:
     // Loads the set-up of LabelPrinter into the current printer and takes the
     // label size from its page (nothing when no printer is installed).
     void ApplyPrinterSetup();
+    // ApplyPrinterSetup on each window in order, as opening a label does for
+    // every open window, except on a window whose last apply loaded its own
+    // set-up file when that file, the installed printers and the window's
+    // size are all as they were then: applying it again would change
+    // nothing. The printer and the set-up component are left as applying
+    // every window would leave them.
+    static void ApplyPrinterSetups(std::span<TMDILabel* const> windows);
     // Remembers and presses the button; arms placing of the class (an empty
     // name cancels placing).
     void BeginPlacing(const QString& className, PlacingToolButton* button);
@@ -244,6 +256,8 @@ private:
     void readAppointments(quint16 kinds);
     QString snapshotMismatch() const;
     int highestApptIndex() const;
+    bool printerSetupUnchanged(QHash<QString, FileStamp>& stamps, const QStringList& printers,
+                               const QString& progDir) const;
 
     LabelWindowHost& host_;
     LabelWindowDialogs& dialogs_;
@@ -269,4 +283,17 @@ private:
     TLabelPrinter labelPrinter_ = printer1;
     int labelHeight_ = 0;
     int labelWidth_ = 0;
+
+    // What the last ApplyPrinterSetup read and made of it, when it loaded
+    // the label's own set-up file.
+    struct AppliedPrinterSetup {
+        TLabelPrinter printer = printer1;
+        QString progDir;
+        QString file;
+        FileStamp stamp;
+        QStringList printers;
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<AppliedPrinterSetup> appliedSetup_;
 };

@@ -43,8 +43,7 @@ TMDILabel* HeadlessDocuments::OpenDocument(const QString& fileName, int kind)
     window->SetPrinting(printing_);
     window->SetCaption(QFileInfo(fileName).fileName());
     if (kind == 0)
-        for (TMDILabel* w : windows_)
-            w->ApplyPrinterSetup();
+        TMDILabel::ApplyPrinterSetups(windows_);
     if (QFileInfo(fileName).isFile()) {
         if (kind == 0) {
             window->LoadFromFile(fileName);

@@ -11,9 +11,14 @@
 #include "label/printing/printui.h"
 #include "platform/regularfile.h"
 
+#include "platform/printing/printer.h"
+#include "platform/printing/printer_setup_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+
+#include <utility>
 
 TMDIJob::TMDIJob(LabelWindowHost& host, LabelWindowDialogs& dialogs, DocumentHost& documents,
                  JobDialogs& jobDialogs, QObject* parent, const QString& templateName)
@@ -230,7 +235,28 @@ void TMDIJob::PrintLabel()
     if (!MayStartJobPrint())
         return;
     PrintingGuard printing(*this);
+    // The labels' documents go to the printer as one per printer and
+    // settings, so fonts and pictures are stored once for the whole job.
+    PrinterSetup* setup = host().PrinterSetupComponent();
+    Printer* printer = setup ? &setup->printer() : nullptr;
     const QString job = FileName().isEmpty() ? Caption() : FileName();
+    if (printer) {
+        const QString title = QFileInfo(FileName()).completeBaseName();
+        printer->BeginBatch(title.isEmpty() ? QStringLiteral("Label job") : title);
+    }
+    struct EndBatch {
+        Printer* printer;
+        ~EndBatch()
+        {
+            if (printer) {
+                try {
+                    printer->EndBatch();
+                } catch (...) {
+                    // Ending on an error already on its way.
+                }
+            }
+        }
+    } endBatch{printer};
     // Every label is found first, so that the job's one snapshot is read
     // for what all of them show. Dialogs on the way may run the event loop:
     // the list is taken as it stands now, and a window closed meanwhile is
@@ -278,6 +304,16 @@ void TMDIJob::PrintLabel()
         PrintAsPartOfRun(window, &TMDILabel::PrintWithData);
         if (Printing()->state().FailureCount == failuresBefore)
             ++printed;
+    }
+    if (Printer* p = std::exchange(endBatch.printer, nullptr)) {
+        try {
+            p->EndBatch();
+        } catch (const Exception& error) {
+            PrintFailed(QStringLiteral("The labels of the job %1 were not printed: %2").arg(job, error.message()));
+        } catch (const std::exception& error) {
+            PrintFailed(QStringLiteral("The labels of the job %1 were not printed: %2")
+                            .arg(job, QString::fromLocal8Bit(error.what())));
+        }
     }
 }
 

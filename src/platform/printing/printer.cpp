@@ -39,16 +39,22 @@ Printer::~Printer()
 {
     if (job_)
         job_->Abort();
+    if (held_)
+        held_->Abort();
 }
 
 // ---- installed printers ------------------------------------------------------------
 
 QStringList Printer::Printers() const
 {
-    QStringList names;
-    for (const auto& d : devices_)
-        names << d->DeviceName();
-    return names;
+    // Kept until the list is read again, so that copies share it and compare at once.
+    if (!namesValid_) {
+        names_.clear();
+        for (const auto& d : devices_)
+            names_ << d->DeviceName();
+        namesValid_ = true;
+    }
+    return names_;
 }
 
 const PrinterDevice& Printer::Device(int index) const
@@ -72,6 +78,7 @@ void Printer::Refresh()
             pdf = std::move(d);
     int defaultIndex = -1;
     devices_.clear();
+    namesValid_ = false;
     if (options_.systemPrinters)
         devices_ = InstalledSystemPrinters(&defaultIndex);
     if (pdf)
@@ -215,7 +222,13 @@ void Printer::BeginDoc()
     if (index_ < 0)
         throw EPrinter(NoPrinter);
     aborted_ = false;
-    job_ = devices_[size_t(index_)]->StartJob(settings_, title_);
+    if (held_ && heldIndex_ == index_ && heldSettings_ == settings_) {
+        job_ = std::move(held_);
+        job_->BeginPart();
+    } else {
+        deliverHeld();
+        job_ = devices_[size_t(index_)]->StartJob(settings_, batchDepth_ > 0 ? batchTitle_ : title_);
+    }
     pageNumber_ = 1;
 }
 
@@ -232,13 +245,22 @@ void Printer::EndDoc()
     // The document is over whether or not it could be delivered.
     std::unique_ptr<PrintJob> job = std::move(job_);
     pageNumber_ = 0;
-    try {
-        job->Finish();
-    } catch (...) {
-        job->Abort();
-        throw;
+    if (batchDepth_ > 0 && job->CanCarryParts()) {
+        try {
+            job->EndPart();
+        } catch (...) {
+            if (job->AbortPart())
+                held_ = std::move(job);
+            else
+                job->Abort();
+            throw;
+        }
+        held_ = std::move(job);
+        heldIndex_ = index_;
+        heldSettings_ = settings_;
+        return;
     }
-    lastFile_ = job->OutputFile();
+    deliver(std::move(job));
 }
 
 void Printer::Abort()
@@ -246,8 +268,42 @@ void Printer::Abort()
     checkPrinting();
     std::unique_ptr<PrintJob> job = std::move(job_);
     pageNumber_ = 0;
-    job->Abort();
     aborted_ = true;
+    // Within a batch only this document's pages go.
+    if (batchDepth_ > 0 && job->CanCarryParts() && job->AbortPart())
+        held_ = std::move(job);
+    else
+        job->Abort();
+}
+
+void Printer::BeginBatch(const QString& title)
+{
+    if (batchDepth_++ == 0)
+        batchTitle_ = title;
+}
+
+void Printer::EndBatch()
+{
+    if (batchDepth_ == 0 || --batchDepth_ > 0)
+        return;
+    deliverHeld();
+}
+
+void Printer::deliverHeld()
+{
+    if (held_)
+        deliver(std::move(held_));
+}
+
+void Printer::deliver(std::unique_ptr<PrintJob> job)
+{
+    try {
+        job->Finish();
+    } catch (...) {
+        job->Abort();
+        throw;
+    }
+    lastFile_ = job->OutputFile();
 }
 
 Canvas& Printer::canvas()

@@ -106,12 +106,31 @@ public:
     // The file the last finished document became (the PDF printer's), else empty.
     QString LastDocumentFile() const { return lastFile_; }
 
+    // ---- documents printed as one ----------------------------------------------
+    // Between BeginBatch and EndBatch (a label job), a document that ends is
+    // held rather than delivered, and the next one begun on the same printer
+    // with the same settings goes on in it from a new page: the job comes out
+    // as one document per printer, its fonts stored once, each document's
+    // pages and page size as they were. A document on another printer or
+    // with other settings delivers what is held first (raising as EndDoc
+    // does); one aborted drops only its own pages. EndBatch delivers what
+    // is held, under the batch's title, and raises as EndDoc does. Batches
+    // nest; the outermost one delivers.
+    void BeginBatch(const QString& title);
+    void EndBatch();
+    bool InBatch() const { return batchDepth_ > 0; }
+
 private:
     void select(int index, const PrinterSettings& settings);
     void checkNotPrinting() const;
     void checkPrinting() const;
+    void deliverHeld();
+    // Finishes the job; raises, with the job dropped, when it cannot be delivered.
+    void deliver(std::unique_ptr<PrintJob> job);
 
     std::vector<std::unique_ptr<PrinterDevice>> devices_;
+    mutable QStringList names_; // Printers(), while namesValid_
+    mutable bool namesValid_ = false;
     bool fromOptions_ = false;
     PrinterOptions options_;
     int index_ = -1;
@@ -122,6 +141,11 @@ private:
     bool aborted_ = false;
     int pageNumber_ = 0;
     QString lastFile_;
+    int batchDepth_ = 0;
+    QString batchTitle_;
+    std::unique_ptr<PrintJob> held_; // the documents of the batch so far
+    int heldIndex_ = -1;
+    PrinterSettings heldSettings_;
 };
 
 // Resolution of the printer currently selected, in dots per inch.

@@ -40,6 +40,16 @@ public:
     virtual void Abort() noexcept = 0;
     // The file the job produced, for printers that write files.
     virtual QString OutputFile() const { return {}; }
+
+    // A job that can carry several documents in turn, delivered as one (see
+    // Printer::BeginBatch). EndPart ends the document in hand and keeps its
+    // pages (raising, with them dropped, when one cannot be printed whole);
+    // BeginPart starts the next on a new page with fresh tools; AbortPart
+    // drops the document in hand and says whether earlier ones remain.
+    virtual bool CanCarryParts() const { return false; }
+    virtual void EndPart() {}
+    virtual void BeginPart() {}
+    virtual bool AbortPart() noexcept { return false; }
 };
 
 class PrinterDevice {

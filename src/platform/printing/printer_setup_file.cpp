@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int DriverOffset = PrinterSetupNameSize;
@@ -71,6 +73,21 @@ PrinterSetupRecord DecodePrinterSetupRecord(const QByteArray& bytes)
     r.port = getName(bytes, PortOffset);
     r.blockSize = qFromLittleEndian<quint32>(bytes.constData() + SizeOffset);
     return r;
+}
+
+FileStamp StampOfFile(const QString& fileName)
+{
+    struct stat st {};
+    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return {};
+    FileStamp s;
+    s.exists = true;
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    s.changedNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return s;
 }
 
 bool SavePrinterSetup(const Printer& printer, const QString& fileName)

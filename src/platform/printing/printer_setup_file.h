@@ -41,6 +41,19 @@ QByteArray EncodePrinterSetupRecord(const PrinterSetupRecord& record);
 // `bytes` must hold at least the record.
 PrinterSetupRecord DecodePrinterSetupRecord(const QByteArray& bytes);
 
+// One version of a file on disk: a file written again, in place or replaced
+// by another, has another stamp. A missing file has the empty stamp.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOfFile(const QString& fileName);
+
 // Writes the current printer and its settings to `fileName`. Returns false
 // (and writes nothing) when no printer is installed; raises EInOutError when
 // the file cannot be written.

@@ -25,6 +25,11 @@ public:
     // Drops the pages, then whatever the device kept (discard).
     void Abort() noexcept override;
 
+    bool CanCarryParts() const override { return true; }
+    void EndPart() override;
+    void BeginPart() override;
+    bool AbortPart() noexcept override;
+
 protected:
     explicit RecordedPrintJob(const PageMetrics& metrics);
 
@@ -52,4 +57,6 @@ private:
     PageRecording recorder_;
     std::unique_ptr<Canvas> canvas_;
     std::vector<RecordedPage> pages_;
+    std::size_t partStart_ = 0; // the first page of the document in hand
+    bool partEnded_ = false;    // its last page is closed already
 };

@@ -163,6 +163,36 @@ TEST_F(EventLogTest, EntryThatCannotBeWrittenNeverRaisesAndIsToldOnce)
         << "the check leaves nothing behind";
 }
 
+// The log stays open between entries, but an entry always goes to the file
+// the log's name names at that moment: after another copy of the program
+// rotated the logs, after Clear Log, and not at all once the log is gone.
+TEST_F(EventLogTest, EachEntryGoesToTheFileTheLogNamesNow)
+{
+    log.Write(QStringLiteral("before the second copy started"));
+    EventLog secondCopy(dir.progDir(), [this] { return clock; }, &fs);
+    secondCopy.Rotate();
+    log.Write(QStringLiteral("after it rotated"));
+    EXPECT_EQ(logMessages(), QStringList{QStringLiteral("after it rotated")});
+    EXPECT_EQ(fileBytes(log.GenerationPath(1)).count('\n'), 1);
+
+    log.Clear();
+    log.Write(QStringLiteral("after clearing"));
+    EXPECT_EQ(logMessages(), QStringList{QStringLiteral("after clearing")});
+    EXPECT_FALSE(fileBytes(log.LogPath()).startsWith('\0')) << "appended at the end of the emptied file";
+
+    QStringList notices;
+    log.setFailureNotice([&](const QString& text) { notices << text; });
+    ASSERT_TRUE(QFile::remove(log.LogPath()));
+    log.Write(QStringLiteral("lost"));
+    EXPECT_FALSE(QFile::exists(log.LogPath())) << "the log is never made by writing to it";
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_TRUE(log.LastError().endsWith(QStringLiteral("File not found"))) << qPrintable(log.LastError());
+    log.Rotate();
+    log.Write(QStringLiteral("kept"));
+    EXPECT_TRUE(log.LastError().isEmpty());
+    EXPECT_EQ(logMessages(), QStringList{QStringLiteral("kept")});
+}
+
 TEST_F(EventLogTest, AutologIsKeptInTheLoggingSectionAndLoggingGoesOn)
 {
     EXPECT_TRUE(log.ReadAutolog());

@@ -6,6 +6,7 @@
 #include "app/core/errors.h"
 #include "app/eventlogview/viewlog.h"
 #include "lib1/cipher.h"
+#include "platform/ini.h"
 #include "platform/printing/pdf_printer.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/printer_settings.h"
@@ -87,6 +88,44 @@ TEST_F(ViewerTest, ShowsEachEntryOnceAndAfterClearOnlyTheNewOnes)
     v->show();
     EXPECT_EQ(v->shownLines(), QStringList{"15/06/2024 14:05:09 - three"});
     EXPECT_TRUE(shown.errors.isEmpty());
+}
+
+// The log written entry by entry through its open file, under the default
+// pass phrase and a configured one in turn, is byte for byte what OpenSSL's
+// Blowfish makes of the entries (tests/fixtures/eventlog/make_golden.py), and
+// the viewer shows the plain entries.
+TEST_F(ViewerTest, LogWrittenInTurnUnderTwoPhrasesMatchesTheGoldenFilesAndShowsInTheViewer)
+{
+    const QStringList messages{"Program opened", "", "OK", "Printing Label", "12345678", "Getting printer metrics ",
+                               "Großbritannien – ünïcode",
+                               "Printing /tmp/a label with a long name/repeat prescription.lbl"};
+    TempProgDir otherDir;
+    IniFile(otherDir.filePath(QStringLiteral("Stavora.ini")))
+        .WriteString(QStringLiteral("Security"), QStringLiteral("PassPhrase"), QStringLiteral("Tarnell test phrase"));
+    EventLog other(otherDir.progDir(), [this] { return clock; }, &fs);
+    auto v = makeViewer();
+    other.Rotate();
+    // Alternating, so each entry is enciphered right after one under the other phrase.
+    for (const QString& m : messages) {
+        log.Write(m);
+        other.Write(m);
+    }
+    ASSERT_TRUE(log.LastError().isEmpty() && other.LastError().isEmpty());
+
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const QString fixtures = TempProgDir::fixturesDir() + QStringLiteral("/eventlog/");
+    EXPECT_EQ(bytes(log.LogPath()), bytes(fixtures + QStringLiteral("golden-default.ELG")));
+    EXPECT_EQ(bytes(other.LogPath()), bytes(fixtures + QStringLiteral("golden-own-phrase.ELG")));
+
+    QStringList plain;
+    for (const QString& m : messages)
+        plain << QStringLiteral("15/06/2024 14:05:09 - ") + m;
+    v->show();
+    EXPECT_EQ(v->shownLines(), plain);
+    EXPECT_EQ(other.ReadLines(), plain);
 }
 
 TEST_F(ViewerTest, ShowsAHundredThousandLines)

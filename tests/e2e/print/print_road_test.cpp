@@ -4,6 +4,9 @@
 // is read back from the PDF files with the poppler tools and zxing-cpp.
 #include "print_road.h"
 
+#include "lib1/cipher.h"
+
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -300,6 +303,34 @@ TEST(PrintRoad, BarcodesCarryThePatientsData)
     ASSERT_EQ(run.printed.size(), 1) << qPrintable(run.transcript.join('\n'));
     EXPECT_EQ(PdfBarcodes(run.printed[0]), (std::vector<std::string>{"943 476 5919", "Smith|Jane|943 476 5919"}));
     EXPECT_TRUE(PdfText(run.printed[0]).contains(QLatin1String("Name: Smith, Jane")));
+}
+
+// Each run starts a new event log as the program does: the log there was
+// becomes generation 1 untouched, and the run lists only its own entries,
+// which stay in the new current log.
+TEST(PrintRoad, EachRunStartsANewEventLogAndListsOnlyItsOwnEntries)
+{
+    PrintRoad road;
+    road.useDemoBridge({});
+    QByteArray earlier;
+    for (int i = 0; i < 2000; ++i)
+        earlier += EncryptText(QStringLiteral("01/01/2030 09:00:00 - earlier run %1").arg(i),
+                               QString::fromLatin1(DefaultPassPhrase)).toLatin1() + "\r\n";
+    road.writeFile(QStringLiteral("Eventlog.ELG"), earlier);
+    const QString label = road.label(QStringLiteral("codes.lbl"));
+    for (int runNumber = 1; runNumber <= 2; ++runNumber) {
+        SCOPED_TRACE(runNumber);
+        const RoadRun run = road.run({label});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.transcript.join('\n') + run.errors);
+        EXPECT_TRUE(run.logged(QStringLiteral("Printing Label")));
+        EXPECT_TRUE(run.log.filter(QStringLiteral("earlier run")).isEmpty());
+        QFile current(road.filePath(QStringLiteral("Eventlog.ELG")));
+        ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+        EXPECT_EQ(current.readAll().count('\n'), run.log.size()) << "the current log holds this run alone";
+    }
+    QFile generation2(road.filePath(QStringLiteral("Eventlog2.ELG")));
+    ASSERT_TRUE(generation2.open(QIODevice::ReadOnly));
+    EXPECT_EQ(generation2.readAll(), earlier);
 }
 
 TEST(PrintRoad, APromptVariableIsAskedOncePerPrint)

@@ -14,8 +14,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -157,6 +159,120 @@ TEST_F(LabelWindow, PrinterSetupByNumberAndNoneKeepsTheLastFile)
     EXPECT_TRUE(host.log.first().startsWith(QStringLiteral("Printer set-up file \"%1\" cannot be read")
                                                 .arg(bad.fileName())))
         << qPrintable(host.log.join('\n'));
+}
+
+// Opening a label applies the printer set-up of every open window again;
+// a window whose own set-up file, printers and size are as they were is
+// passed over. Against a program that applies every window each time, in
+// the same steps: every window ends the same size, the printer and the
+// set-up component end the same, and the passed-over windows cost no log
+// line.
+TEST(ApplyPrinterSetups, EndsAsApplyingEveryWindowWouldWithoutReapplyingTheUnchanged)
+{
+    struct Program {
+        FakeLabelHost host;
+        ScriptedDialogs dialogs;
+        std::vector<std::unique_ptr<TMDILabel>> windows;
+        std::vector<TMDILabel*> list() const
+        {
+            std::vector<TMDILabel*> l;
+            for (const auto& w : windows)
+                l.push_back(w.get());
+            return l;
+        }
+        // printer1 and printer2 have set-ups, printer3 none; printer_none
+        // follows whatever file was loaded before it.
+        void open(TMDILabel::TLabelPrinter printer, bool everyWindow)
+        {
+            windows.push_back(std::make_unique<TMDILabel>(host, dialogs));
+            windows.back()->SetLabelPrinter(printer);
+            if (everyWindow) {
+                for (TMDILabel* w : list())
+                    w->ApplyPrinterSetup();
+            } else {
+                TMDILabel::ApplyPrinterSetups(list());
+            }
+        }
+        QString state() const
+        {
+            QStringList s;
+            for (const auto& w : windows)
+                s << QStringLiteral("%1x%2").arg(w->LabelWidth()).arg(w->LabelHeight());
+            s << host.printer->DeviceName() << QString::number(host.printer->PageWidth())
+              << QString::number(host.printer->Copies()) << QFileInfo(host.setup->FileName()).fileName();
+            return s.join(QLatin1Char(' '));
+        }
+        int metricsLines() const { return int(host.log.count(QStringLiteral("Getting printer metrics "))); }
+    };
+    Program smart;
+    Program every;
+    for (Program* p : {&smart, &every}) {
+        p->host.saveSetup(1, 1, PageSettings(80, 40, 300, 300));
+        p->host.saveSetup(2, 0, PageSettings(200, 50, 600, 600));
+    }
+    using P = TMDILabel;
+    const std::vector<P::TLabelPrinter> printers{P::printer1, P::printer2, P::printer1, P::printer3, P::printer_none,
+                                                 P::printer2, P::printer1, P::printer1, P::printer1, P::printer1};
+    const struct Step {
+        const char* what;
+        std::function<void(Program&)> change;
+    } steps[] = {
+        {"nothing changed", [](Program&) {}},
+        {"printer 2 set up anew", [](Program& p) { p.host.saveSetup(2, 1, PageSettings(100, 50, 300, 300)); }},
+        {"a window's width typed in", [](Program& p) { p.windows[2]->SetLabelWidth(1234); }},
+        {"a print left other copies on the printer", [](Program& p) { p.host.printer->SetCopies(3); }},
+        {"printer 3 set up for the first time", [](Program& p) { p.host.saveSetup(3, 0, PageSettings(60, 30, 300, 300)); }},
+    };
+    for (std::size_t i = 0; i < printers.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i >= 5) {
+            const Step& step = steps[i - 5];
+            SCOPED_TRACE(step.what);
+            step.change(smart);
+            step.change(every);
+        }
+        smart.open(printers[i], false);
+        every.open(printers[i], true);
+        ASSERT_EQ(smart.state(), every.state());
+    }
+    // Ten windows: applying all every time logs 55 + 10 (their own printer
+    // set) lines; passing over the unchanged about two a window.
+    EXPECT_EQ(every.metricsLines(), 65);
+    EXPECT_LE(smart.metricsLines(), 40) << smart.metricsLines();
+
+    // Nothing changed: nothing applied again, and the printer as it was.
+    smart.host.log.clear();
+    const QString before = smart.state();
+    TMDILabel::ApplyPrinterSetups(smart.list());
+    EXPECT_EQ(smart.state(), before);
+    EXPECT_LE(smart.metricsLines(), 2) << "only the windows without a set-up of their own";
+}
+
+// Windows of one template take its name, then "_1", "_2"...: always the
+// lowest one free, also after windows in between have closed.
+TEST(WindowNames, ANewWindowTakesTheLowestFreeName)
+{
+    FakeLabelHost host;
+    ScriptedDialogs dialogs;
+    std::vector<std::unique_ptr<TMDILabel>> windows;
+    const auto open = [&] {
+        windows.push_back(std::make_unique<TMDILabel>(host, dialogs, nullptr, QStringLiteral("NameTest")));
+        return windows.back()->objectName();
+    };
+    for (int i = 0; i < 5; ++i)
+        open();
+    EXPECT_EQ(windows[0]->objectName(), QStringLiteral("NameTest"));
+    EXPECT_EQ(windows[4]->objectName(), QStringLiteral("NameTest_4"));
+    windows[3].reset();
+    windows[1].reset();
+    EXPECT_EQ(open(), QStringLiteral("NameTest_1"));
+    EXPECT_EQ(open(), QStringLiteral("NameTest_3"));
+    EXPECT_EQ(open(), QStringLiteral("NameTest_5"));
+    windows[0].reset();
+    EXPECT_EQ(open(), QStringLiteral("NameTest"));
+    // A window of a name that ends in a number of its own.
+    TMDILabel numbered(host, dialogs, nullptr, QStringLiteral("NameTest_2"));
+    EXPECT_EQ(numbered.objectName(), QStringLiteral("NameTest_2_1"));
 }
 
 // Runs the write with files limited to a few hundred bytes, as a full disk

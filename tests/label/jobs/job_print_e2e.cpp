@@ -183,14 +183,59 @@ TEST_F(JobPrint, ALabelJobPrintsItsListInOrderAndSurvivesOddLines)
         EXPECT_TRUE(run.said(QStringLiteral("Error box (Stavora): ") + reason)) << qPrintable(show(run));
         EXPECT_TRUE(run.errors.contains(reason)) << qPrintable(run.errors);
     }
-    ASSERT_EQ(run.printed.size(), 2) << qPrintable(show(run));
-    EXPECT_TRUE(PdfText(run.printed[0]).contains(QLatin1String("Name label Smith, Jane"))) << qPrintable(PdfText(run.printed[0]));
-    EXPECT_TRUE(PdfText(run.printed[1]).contains(QLatin1String("Date label printed"))) << qPrintable(PdfText(run.printed[1]));
+    // Both labels on one printer with the same settings: one document, a page each, in order.
+    ASSERT_EQ(run.printed.size(), 1) << qPrintable(show(run));
+    EXPECT_EQ(PdfPages(run.printed[0]), 2);
+    const QStringList pages = PdfText(run.printed[0]).split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QLatin1String("Name label Smith, Jane"))) << qPrintable(pages[0]);
+    EXPECT_TRUE(pages[1].contains(QLatin1String("Date label printed"))) << qPrintable(pages[1]);
+    EXPECT_TRUE(run.printed[0].endsWith(QLatin1String(" morning.pdf"))) << qPrintable(run.printed[0]);
     EXPECT_TRUE(run.logged(QStringLiteral("Job already printing: ") + self)) << qPrintable(show(run));
     // One snapshot for the whole job, checked again before the second label.
     EXPECT_EQ(run.loggedCount(QStringLiteral("Getdata - getting patient ID")), 1) << qPrintable(show(run));
     EXPECT_EQ(run.loggedCount(QStringLiteral("GetData  Fieldtypes = 1")), 1) << qPrintable(show(run));
     EXPECT_FALSE(run.transcript.join('\n').contains(QLatin1String("Appointments for"))) << "a label job chooses nothing";
+}
+
+// A job prints each of its labels as that label prints alone, however long
+// the job: jobs of 1 and of 200 labels (200 files, so 200 windows open) give
+// the same pages, page for page, as the labels printed one by one, in one
+// document (one printer, one set-up).
+TEST_F(JobPrint, JobsOfOneAndTwoHundredLabelsPrintTheLabelsPagesUnchanged)
+{
+    const QStringList sources{QStringLiteral("name.lbl"), QStringLiteral("date.lbl")};
+    QStringList alone;
+    for (const QString& source : sources) {
+        const RoadRun run = road.run({label(source)});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(show(run));
+        ASSERT_EQ(run.printed.size(), 1);
+        ASSERT_EQ(PdfPages(run.printed[0]), 1);
+        alone << PdfText(run.printed[0]);
+    }
+    ASSERT_TRUE(alone[0].contains(QLatin1String("Name label Smith, Jane"))) << qPrintable(alone[0]);
+
+    for (const int size : {1, 200}) {
+        SCOPED_TRACE(size);
+        QStringList lines;
+        for (int i = 0; i < size; ++i) {
+            const QString copy = road.filePath(QStringLiteral("job%1-%2.lbl").arg(size).arg(i));
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(label(sources[i % 2]), copy));
+            lines << copy;
+        }
+        const RoadRun run = road.run({job(QStringLiteral("long%1.lbj").arg(size), lines)});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(show(run));
+        ASSERT_EQ(run.printed.size(), 1);
+        const QString all = run.printed[0];
+        EXPECT_EQ(PdfPages(all), size);
+        QStringList pages = PdfText(all).split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        ASSERT_EQ(pages.size(), size);
+        for (int i = 0; i < size; ++i)
+            ASSERT_EQ(pages[i] + QLatin1Char('\f'), alone[i % 2]) << "page " << i + 1;
+    }
 }
 
 } // namespace

@@ -221,6 +221,70 @@ TEST(PdfPrinter, DocumentsAreOrderedFilesAndAbortLeavesNone)
     printer->EndDoc();
 }
 
+// A batch (a label job): consecutive documents on the same printer with the
+// same settings become one file under the batch's title, page after page;
+// other settings start the next file; an aborted document leaves only its
+// own pages out; nothing is written before the batch ends.
+TEST(PdfPrinter, DocumentsOfABatchBecomeOneFilePerPrinterAndSettings)
+{
+    QTemporaryDir dir;
+    auto printer = pdfPrinter(dir.path());
+    PrinterSettings label = printer->Settings();
+    label.pageSize = QPageSize(QSizeF(100, 50), QPageSize::Millimeter);
+    PrinterSettings wide = label;
+    wide.pageSize = QPageSize(QSizeF(150, 50), QPageSize::Millimeter);
+    const auto document = [&](const PrinterSettings& settings, const QStringList& pages, bool abort = false) {
+        printer->SetSettings(settings);
+        printer->SetTitle(QStringLiteral("label"));
+        printer->BeginDoc();
+        for (int i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                printer->NewPage();
+            printer->canvas().TextOut(100, 100, pages[i]);
+        }
+        abort ? printer->Abort() : printer->EndDoc();
+    };
+    printer->BeginBatch(QStringLiteral("morning job"));
+    document(label, {QStringLiteral("one")});
+    document(label, {QStringLiteral("twoA"), QStringLiteral("twoB")});
+    document(label, {QStringLiteral("dropped")}, true);
+    EXPECT_TRUE(printer->Aborted());
+    document(wide, {QStringLiteral("wide")});
+    document(label, {QStringLiteral("last")});
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2)
+        << "the first two, each delivered when the settings changed";
+    printer->EndBatch();
+
+    const QStringList files = filesIn(dir.path());
+    ASSERT_EQ(files.size(), 3) << files.join(QLatin1Char(' ')).toStdString();
+    const struct {
+        std::vector<const char*> pages;
+        double widthPoints;
+    } expected[] = {{{"one", "twoA", "twoB"}, 283.0}, {{"wide"}, 425.0}, {{"last"}, 283.0}};
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        const QString file = dir.filePath(files[f]);
+        EXPECT_TRUE(files[f].endsWith(QStringLiteral(" morning job.pdf"))) << files[f].toStdString();
+        const pdf_oracle::Info info = pdf_oracle::info(file);
+        ASSERT_EQ(info.pages, int(expected[f].pages.size())) << info.error.toStdString();
+        EXPECT_NEAR(info.pageSizes.at(0).width(), expected[f].widthPoints, 1.5);
+        QStringList texts = pdf_oracle::text(file).split(QLatin1Char('\f'));
+        QStringList words;
+        for (const QString& t : texts)
+            if (!t.trimmed().isEmpty())
+                words << t.trimmed();
+        QStringList want;
+        for (const char* w : expected[f].pages)
+            want << QLatin1String(w);
+        EXPECT_EQ(words, want);
+    }
+    EXPECT_EQ(printer->LastDocumentFile(), dir.filePath(files[2]));
+
+    // Outside a batch every document is a file of its own again.
+    document(label, {QStringLiteral("alone")});
+    EXPECT_EQ(filesIn(dir.path()).size(), 4);
+}
+
 TEST(PdfPrinter, JobTitleBecomesSafeFileNamePart)
 {
     const struct {
