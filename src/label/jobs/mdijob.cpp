@@ -104,7 +104,11 @@ void TMDIJob::LoadJobFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    LoadJob(file);
+    try {
+        LoadJob(file);
+    } catch (const Exception& e) {
+        RaiseNotADocument(e, fileName, Kind());
+    }
 }
 
 void TMDIJob::SaveLabel()
