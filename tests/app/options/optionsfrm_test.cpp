@@ -356,6 +356,8 @@ TEST_F(OptionsDialogTest, FontFoldersAndTheSharedFolderNotice)
     d->lbFontSample->ensurePolished();
     EXPECT_EQ(d->lbFontSample->palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(settings->Font.name, QStringLiteral("Liberation Mono")) << "the font stays";
+    // What UseFDW does with SystmOne is said where it is set.
+    EXPECT_TRUE(d->cbFDW->toolTip().contains(QStringLiteral("no appointments"))) << qPrintable(d->cbFDW->toolTip());
     click(*d, d->btnLabelDirectory);
     EXPECT_EQ(settings->LabelDirectory, QStringLiteral("/chosen"));
     EXPECT_CALL(ui, ShowInformation(Settings::SharedFolderNotice)).Times(1);
