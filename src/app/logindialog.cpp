@@ -33,6 +33,14 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Login"));
     auto* layout = new QVBoxLayout(this);
 
+    demoNote_ = new QLabel(QStringLiteral("Demonstration: any user name and password will do. "
+                                          "IP Address and Database are not used."),
+                           this);
+    demoNote_->setObjectName(QStringLiteral("demoNote"));
+    demoNote_->setWordWrap(true);
+    demoNote_->setStyleSheet(QStringLiteral("color: blue"));
+    demoNote_->hide();
+    layout->addWidget(demoNote_);
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("nblogin"));
     auto* isoft = new QWidget(pages_);
@@ -68,14 +76,6 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent)
     pcsForm->addRow(QStringLiteral("Database"), pcsDatabase_);
     pages_->addWidget(pcs);
     layout->addWidget(pages_);
-    demoNote_ = new QLabel(QStringLiteral("Demonstration: any user name and password will do. "
-                                          "IP Address and Database are not used."),
-                           this);
-    demoNote_->setObjectName(QStringLiteral("demoNote"));
-    demoNote_->setWordWrap(true);
-    demoNote_->setStyleSheet(QStringLiteral("color: blue"));
-    demoNote_->hide();
-    layout->addWidget(demoNote_);
 
     auto* common = new QFormLayout;
     user_ = edit(this, "user");

@@ -56,32 +56,6 @@ bool waitForSplashToGo(const Desktop& desktop)
     return QTest::qWaitFor([&] { return !desktop.isVisible(QStringLiteral("^Stavora is starting$")); }, 30000);
 }
 
-// Picks the tray menu's Print submenu entry number `entry` (0-based): the
-// menu opens on the button press and takes the keys while it is held.
-void printFromTray(const Desktop& desktop, int entry)
-{
-    // The icon has a small window of its own inside the tray at the foot of the screen.
-    QString icon;
-    const QString found = desktop.xdo({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("^stavora$")});
-    for (const QString& w : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QRect r = desktop.geometry(w);
-        if (r.width() >= 8 && r.width() < 64 && r.y() > 900)
-            icon = w;
-    }
-    ASSERT_FALSE(icon.isEmpty()) << "no tray icon";
-    const QRect r = desktop.geometry(icon);
-    desktop.xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(r.center().x()),
-                 QString::number(r.center().y())});
-    desktop.xdo({QStringLiteral("mousedown"), QStringLiteral("3")});
-    QStringList keys{QStringLiteral("Down"), QStringLiteral("Right")};
-    for (int i = 0; i < entry; ++i)
-        keys << QStringLiteral("Down");
-    keys << QStringLiteral("Return");
-    ASSERT_FALSE(desktop.waitWindows(QStringLiteral("^Stavora tray menu$")).isEmpty()) << "the tray menu did not open";
-    desktop.keys(keys);
-    desktop.xdo({QStringLiteral("mouseup"), QStringLiteral("3")});
-}
-
 } // namespace
 
 class StavoraProgram : public DesktopSuite<Desktop> {
@@ -110,12 +84,7 @@ TEST_F(StavoraProgram, StartsLogsInPrintsFromTheTrayAndReopensItsLabels)
     EXPECT_TRUE(waitForSplashToGo(*desktop)); // it stays above everything until then
     desktop->shot(login, QStringLiteral("login"));
     desktop->activate(login);
-    // From the PCS page's IP address: two fields on to the user name.
-    desktop->keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
-    desktop->xdo({QStringLiteral("type"), QStringLiteral("demo")});
-    desktop->keys({QStringLiteral("Tab")});
-    desktop->xdo({QStringLiteral("type"), QStringLiteral("secret")});
-    desktop->keys({QStringLiteral("Return")});
+    typeDemoLogin(*desktop);
 
     const QString main = desktop->waitWindow(QStringLiteral("^Stavora Designer$"));
     ASSERT_FALSE(main.isEmpty()) << first->output().toStdString();
@@ -228,11 +197,7 @@ TEST_F(StavoraProgram, StartsInTheTrayAndStaysUntilCalledBack)
     const QString login = desktop->waitWindow(QStringLiteral("^Login$"));
     ASSERT_FALSE(login.isEmpty()) << program.output().toStdString();
     desktop->activate(login);
-    desktop->keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
-    desktop->xdo({QStringLiteral("type"), QStringLiteral("demo")});
-    desktop->keys({QStringLiteral("Tab")});
-    desktop->xdo({QStringLiteral("type"), QStringLiteral("secret")});
-    desktop->keys({QStringLiteral("Return")});
+    typeDemoLogin(*desktop);
 
     // The splash goes; the program stays in the tray without a window.
     ASSERT_TRUE(waitForSplashToGo(*desktop));
