@@ -34,7 +34,8 @@ QList<QPageSize> namedSizes(const Printer& printer, int index)
     if (sizes.isEmpty())
         for (auto id : {QPageSize::A4, QPageSize::A5, QPageSize::A6, QPageSize::Letter, QPageSize::Legal})
             sizes << QPageSize(id);
-    sizes.removeIf([](const QPageSize& s) { return !s.isValid() || s.id() == QPageSize::Custom; });
+    // A queue's own label sizes are custom sizes with names of their own: they stay.
+    sizes.removeIf([](const QPageSize& s) { return !s.isValid(); });
     return sizes;
 }
 
