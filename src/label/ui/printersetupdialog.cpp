@@ -131,11 +131,19 @@ PrinterSetupForm::PrinterSetupForm(Printer& printer, QWidget* parent) : QDialog(
     showSettings(base_);
     connect(printerBox_, &QComboBox::currentIndexChanged, this, &PrinterSetupForm::printerChanged);
     connect(paperBox_, &QComboBox::currentIndexChanged, this, &PrinterSetupForm::paperChanged);
+    for (QDoubleSpinBox* box : {width_, height_})
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+            if (!filling_)
+                pageEdited_ = true;
+        });
 }
 
 void PrinterSetupForm::showSettings(const PrinterSettings& settings)
 {
     const int index = printerBox_->currentIndex();
+    filling_ = true;
+    shownPage_ = settings.pageSize;
+    pageEdited_ = false;
     where_->setText(whereText(printer_, index));
     sizes_ = namedSizes(printer_, index);
     const QSize wanted = PaperMicrometres(settings.pageSize);
@@ -154,6 +162,7 @@ void PrinterSetupForm::showSettings(const PrinterSettings& settings)
     paperChanged();
     (settings.orientation == poLandscape ? landscape_ : portrait_)->setChecked(true);
     copies_->setValue(settings.copies);
+    filling_ = false;
 }
 
 void PrinterSetupForm::printerChanged()
@@ -172,6 +181,8 @@ void PrinterSetupForm::printerChanged()
 
 void PrinterSetupForm::paperChanged()
 {
+    if (!filling_)
+        pageEdited_ = true;
     const int row = paperBox_->currentIndex();
     const bool custom = row < 0 || row >= sizes_.size();
     width_->setEnabled(custom);
@@ -192,7 +203,12 @@ PrinterSettings PrinterSetupForm::Chosen() const
 {
     PrinterSettings s = base_;
     const int row = paperBox_->currentIndex();
-    s.pageSize = row >= 0 && row < sizes_.size() ? sizes_[row] : LabelPageSize(width_->value(), height_->value());
+    if (!pageEdited_)
+        s.pageSize = shownPage_;
+    else if (row >= 0 && row < sizes_.size())
+        s.pageSize = sizes_[row];
+    else
+        s.pageSize = LabelPageSize(width_->value(), height_->value());
     s.orientation = landscape_->isChecked() ? poLandscape : poPortrait;
     s.copies = copies_->value();
     return s;

@@ -33,6 +33,11 @@ private:
     Printer& printer_;
     PrinterSettings base_; // what the dialog does not show comes from here
     QList<QPageSize> sizes_; // the named sizes in the paper list's order
+    // The page as it came; it stays to the micrometre unless the user edits
+    // the paper (the boxes show tenths of a millimetre).
+    QPageSize shownPage_;
+    bool pageEdited_ = false;
+    bool filling_ = false;
     QComboBox* printerBox_;
     QLabel* where_;
     QComboBox* paperBox_;

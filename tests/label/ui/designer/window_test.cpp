@@ -658,6 +658,18 @@ TEST_F(Window, TheSetUpDialogChoosesALabelSizeThatTheFileAndTheLabelKeep)
     EXPECT_EQ(f.readAll(), saved);
 }
 
+TEST_F(Window, TheSetUpDialogKeepsAPageToTheMicrometreUntilItIsEdited)
+{
+    PrinterSettings stored = PageSettings(100, 50, 600, 600);
+    stored.pageSize = LabelPageSize(62.55, 28.9);
+    host.printer->SetPrinter(0, stored);
+    PrinterSetupForm form(*host.printer);
+    // The boxes show tenths; OK untouched keeps the page as it was.
+    EXPECT_EQ(PaperMicrometres(form.Chosen().pageSize), QSize(62550, 28900));
+    form.findChild<QDoubleSpinBox*>(QStringLiteral("paperWidth"))->setValue(70);
+    EXPECT_EQ(PaperMicrometres(form.Chosen().pageSize), QSize(70000, 28900));
+}
+
 TEST_F(Window, ReadingALabelIntoTheWindowDropsTheSelection)
 {
     auto w = newWindow();
