@@ -7,6 +7,8 @@
 #include "platform/datetime.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -311,6 +313,28 @@ TEST(EmulatorMainWindow, GridEditorsOfferTheSamplesTakeFreeTextCutToSizeAndPostA
         }
     }
     run.errors.clear();
+
+    // Its calendar puts the date picked into the box.
+    {
+        grid->setCurrentIndex(dateCell);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QLineEdit* dateEdit = nullptr;
+        for (QLineEdit* e : grid->findChildren<QLineEdit*>(QStringLiteral("DateEditor")))
+            if (e->isVisible())
+                dateEdit = e;
+        ASSERT_TRUE(dateEdit);
+        auto* pick = dateEdit->findChild<QAction*>(QStringLiteral("DateCalendarButton"));
+        ASSERT_TRUE(pick);
+        pick->trigger();
+        auto* calendar = dateEdit->findChild<QCalendarWidget*>(QStringLiteral("DateCalendar"));
+        ASSERT_TRUE(calendar && calendar->isVisible());
+        EXPECT_EQ(calendar->selectedDate(), QDate(2027, 3, 1));
+        emit calendar->clicked(QDate(2027, 4, 5));
+        EXPECT_EQ(dateEdit->text(), QStringLiteral("05/04/2027"));
+        QTest::keyClick(dateEdit, Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return stored("\"Date\"").startsWith(QLatin1String("2027-04-05")); }))
+            << qPrintable(stored("\"Date\""));
+    }
 
     // The date and time editors: a date without time, hours and minutes.
     const QModelIndex timeCell = form.appointmentsModel()->index(0, AppointmentsModel::ColTime);
