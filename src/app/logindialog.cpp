@@ -1,6 +1,7 @@
 #include "app/logindialog.h"
 
 #include "label/ui/rtflabel.h"
+#include "label/ui/topmost.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -32,6 +33,14 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Login"));
     auto* layout = new QVBoxLayout(this);
 
+    demoNote_ = new QLabel(QStringLiteral("Demonstration: any user name and password will do. "
+                                          "IP Address and Database are not used."),
+                           this);
+    demoNote_->setObjectName(QStringLiteral("demoNote"));
+    demoNote_->setWordWrap(true);
+    demoNote_->setStyleSheet(QStringLiteral("color: blue"));
+    demoNote_->hide();
+    layout->addWidget(demoNote_);
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("nblogin"));
     auto* isoft = new QWidget(pages_);
@@ -87,6 +96,9 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     pages_->setCurrentIndex(int(LoginPage::PCS));
+    // It opens at start, before any window of ours shows: behind whatever
+    // the user had in front it would only show as a taskbar entry.
+    FrontWhenShown(this);
 }
 
 void LoginDialog::Load(const LoginFields& f, LoginPage page, bool focusUser)
@@ -138,6 +150,7 @@ void LoginDialog::showEvent(QShowEvent* event)
 bool LoginDialog::Execute(LoginFields& fields, LoginPage page, bool focusUser)
 {
     Load(fields, page, focusUser);
+    demoNote_->setVisible(isDemonstration_ && isDemonstration_());
     const bool ok = exec() == QDialog::Accepted;
     fields = Fields();
     return ok;

@@ -7,7 +7,10 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QStackedWidget;
 
@@ -23,6 +26,9 @@ public:
     LoginPage Page() const;
 
     bool Execute(LoginFields& fields, LoginPage page, bool focusUser) override;
+    // Asked at each showing: true while the demonstration bridge is the
+    // clinical system, whose login takes any name.
+    void SetDemonstration(std::function<bool()> isDemonstration) { isDemonstration_ = std::move(isDemonstration); }
 
     QStackedWidget* nblogin() const { return pages_; }
 
@@ -39,5 +45,7 @@ private:
     QLineEdit* user_;
     QLineEdit* pw_;
     QCheckBox* remember_;
+    QLabel* demoNote_;
+    std::function<bool()> isDemonstration_;
     bool focusUser_ = false;
 };

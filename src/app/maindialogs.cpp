@@ -46,12 +46,17 @@ bool QtMainDialogs::OpenFile(QString& fileName, const QString& defaultExt, const
     return true;
 }
 
-bool QtMainDialogs::SaveFile(QString& fileName, const QString& defaultExt, const QString& filter)
+bool QtMainDialogs::SaveFile(QString& fileName, const QString& defaultExt, const QString& filter,
+                             const QString& folder)
 {
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QtFilter(filter));
     dialog.setDefaultSuffix(defaultExt);
+    // A new document's name ("Newlabel1") has no folder: it would start
+    // wherever the program was started from.
+    if (!QFileInfo(fileName).isAbsolute() && !folder.isEmpty())
+        dialog.setDirectory(folder);
     if (!fileName.isEmpty())
         dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -16,8 +16,10 @@ public:
     // filter in the "Description|*.ext|..." form; false when cancelled.
     virtual bool OpenFile(QString& fileName, const QString& defaultExt, const QString& filter,
                           const QString& folder) = 0;
-    // Asks before overwriting an existing file.
-    virtual bool SaveFile(QString& fileName, const QString& defaultExt, const QString& filter) = 0;
+    // Asks before overwriting an existing file. Starts in `folder` unless
+    // the name already has a folder of its own.
+    virtual bool SaveFile(QString& fileName, const QString& defaultExt, const QString& filter,
+                          const QString& folder) = 0;
     virtual Answer AskYesNoCancel(const QString& message) = 0;
     virtual bool EditText(QStringList& lines) = 0;
     virtual void ShowError(const QString& message) = 0;
@@ -29,7 +31,8 @@ public:
     explicit QtMainDialogs(QWidget* parent) : parent_(parent) {}
     bool OpenFile(QString& fileName, const QString& defaultExt, const QString& filter,
                   const QString& folder) override;
-    bool SaveFile(QString& fileName, const QString& defaultExt, const QString& filter) override;
+    bool SaveFile(QString& fileName, const QString& defaultExt, const QString& filter,
+                  const QString& folder) override;
     Answer AskYesNoCancel(const QString& message) override;
     bool EditText(QStringList& lines) override;
     void ShowError(const QString& message) override;

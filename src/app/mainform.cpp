@@ -32,6 +32,10 @@ DocumentSubWindow::DocumentSubWindow(std::unique_ptr<TMDILabel> document, QWidge
     : QMdiSubWindow(parent), document_(std::move(document))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The system menu and the close button only: a label window is as large
+    // as its label, so it is neither minimised nor maximised.
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     connect(document_.get(), &TForm::Changed, this, &DocumentSubWindow::syncCaption);
     syncCaption();
 }
@@ -273,8 +277,7 @@ void TMainForm::SaveDocumentAs(const QString& fileName)
         d->SaveLabelAs();
         return;
     }
-    d->SetFileName(fileName);
-    d->SaveLabel();
+    d->SaveLabelUnder(fileName);
 }
 
 namespace {
@@ -499,8 +502,9 @@ void TMainForm::FileOpen()
     if (!dialogs_->OpenFile(fileName, QStringLiteral("lbl"), QLatin1String(OpenFilter),
                             services_.settings.LabelDirectory))
         return;
-    AddRecentFile(fileName);
+    // A file that fails to open stays out of the Reopen list.
     OpenByExtension(fileName);
+    AddRecentFile(fileName);
 }
 
 void TMainForm::FileSave()
@@ -523,12 +527,10 @@ void TMainForm::FileSaveAs()
     static const char* const extensions[] = {"lbl", "lbj", "lba"};
     const QString ext = QLatin1String(extensions[qBound(0, d->Kind(), 2)]);
     QString fileName = d->FileName();
-    if (!dialogs_->SaveFile(fileName, ext, QStringLiteral("Stavora Files (*.%1)|*.%1").arg(ext)))
+    if (!dialogs_->SaveFile(fileName, ext, QStringLiteral("Stavora Files (*.%1)|*.%1").arg(ext),
+                            services_.settings.LabelDirectory))
         return;
-    const QString oldName = d->FileName();
     SaveDocumentAs(fileName);
-    AddRecentFile(fileName);
-    RenameHotkeyFile(oldName, fileName);
     d->MarkModified(d->Modified());
 }
 
@@ -667,7 +669,7 @@ void TMainForm::AddRecentFile(const QString& fileName)
 
 bool TMainForm::ExecuteSaveDialog(QString& fileName, const QString& defaultExt, const QString& filter)
 {
-    return dialogs_->SaveFile(fileName, defaultExt, filter);
+    return dialogs_->SaveFile(fileName, defaultExt, filter, services_.settings.LabelDirectory);
 }
 
 LabelWindowDialogs::Answer TMainForm::AskYesNoCancel(const QString& message)

@@ -3,6 +3,7 @@
 #include "app/aboutbox.h"
 #include "app/appservices.h"
 #include "app/application.h"
+#include "app/core/clinical.h"
 #include "app/core/login.h"
 #include "app/logindialog.h"
 #include "app/labeldesigner.h"
@@ -142,6 +143,7 @@ int RunStavora(StavoraApplication& app)
 
     // The windows below belong to the main window and go with it.
     auto* loginWidget = new LoginDialog(main.get());
+    loginWidget->SetDemonstration([&services] { return services.session.CSType() == CSTypes::Demonstration; });
     Tlogindlg loginDialog(services.session, progDir + QStringLiteral("Stavora.ini"), loginWidget, &services.errors,
                           &messages);
     try {

@@ -152,7 +152,7 @@ TForm1::TForm1(const QString& progDir, ErrorBox errorBox, QWidget* parent)
         cxGrid1->setModel(appointments_);
         cxGrid1->setColumnHidden(AppointmentsModel::ColId, true);
         cxGrid1->setColumnHidden(AppointmentsModel::ColPatientId, true);
-        auto* delegate = new AppointmentDelegate(appointments_, cxGrid1);
+        auto* delegate = new AppointmentDelegate(appointments_, errorBox_, cxGrid1);
         cxGrid1->setItemDelegate(delegate);
         // The grid posts every edit at once; after the editor has closed,
         // since posting reloads the rows.

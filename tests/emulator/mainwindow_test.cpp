@@ -7,6 +7,8 @@
 #include "platform/datetime.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -268,6 +270,70 @@ TEST(EmulatorMainWindow, GridEditorsOfferTheSamplesTakeFreeTextCutToSizeAndPostA
         EXPECT_TRUE(waitUntil([&] { return stored(field) == c.expected; })) << qPrintable(stored(field));
         EXPECT_TRUE(waitUntil([&] { return run.zidaAppointments().value(0).split('|').contains(c.expected); }))
             << qPrintable(run.zidaAppointments().join('\n'));
+    }
+
+    // A date typed whole is that date; one that is no date is refused with a
+    // message and the appointment keeps its date.
+    const QModelIndex dateCell = form.appointmentsModel()->index(0, AppointmentsModel::ColDate);
+    const struct {
+        const char* typed;
+        const char* stored; // the Date column's text afterwards
+        bool refused;
+    } dates[] = {
+        {"01/02/2027", "2027-02-01", false},
+        {"1/3/2027", "2027-03-01", false},
+        {"31/02/2027", "2027-03-01", true},
+        {"01/02/27", "2027-03-01", true},
+    };
+    for (const auto& d : dates) {
+        SCOPED_TRACE(d.typed);
+        run.errors.clear();
+        grid->setCurrentIndex(dateCell);
+        QTest::keyClick(grid, Qt::Key_F2);
+        // The editor open now; closed ones wait hidden for their deletion.
+        QList<QLineEdit*> open;
+        for (QLineEdit* e : grid->findChildren<QLineEdit*>(QStringLiteral("DateEditor")))
+            if (e->isVisible())
+                open << e;
+        ASSERT_EQ(open.size(), 1);
+        QLineEdit* dateEdit = open.first();
+        EXPECT_EQ(dateEdit->maxLength(), 10);
+        dateEdit->selectAll();
+        QTest::keyClicks(dateEdit, QLatin1String(d.typed));
+        QTest::keyClick(dateEdit, Qt::Key_Return);
+        if (d.refused)
+            EXPECT_TRUE(waitUntil([&] { return !run.errors.isEmpty(); })) << "refused without a word";
+        EXPECT_TRUE(waitUntil([&] { return stored("\"Date\"").startsWith(QLatin1String(d.stored)); }))
+            << qPrintable(stored("\"Date\""));
+        if (d.refused) {
+            ASSERT_EQ(run.errors.size(), 1);
+            EXPECT_TRUE(run.errors.first().contains(QLatin1String(d.typed))) << qPrintable(run.errors.first());
+        } else {
+            EXPECT_TRUE(run.errors.isEmpty()) << qPrintable(run.errors.join('\n'));
+        }
+    }
+    run.errors.clear();
+
+    // Its calendar puts the date picked into the box.
+    {
+        grid->setCurrentIndex(dateCell);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QLineEdit* dateEdit = nullptr;
+        for (QLineEdit* e : grid->findChildren<QLineEdit*>(QStringLiteral("DateEditor")))
+            if (e->isVisible())
+                dateEdit = e;
+        ASSERT_TRUE(dateEdit);
+        auto* pick = dateEdit->findChild<QAction*>(QStringLiteral("DateCalendarButton"));
+        ASSERT_TRUE(pick);
+        pick->trigger();
+        auto* calendar = dateEdit->findChild<QCalendarWidget*>(QStringLiteral("DateCalendar"));
+        ASSERT_TRUE(calendar && calendar->isVisible());
+        EXPECT_EQ(calendar->selectedDate(), QDate(2027, 3, 1));
+        emit calendar->clicked(QDate(2027, 4, 5));
+        EXPECT_EQ(dateEdit->text(), QStringLiteral("05/04/2027"));
+        QTest::keyClick(dateEdit, Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return stored("\"Date\"").startsWith(QLatin1String("2027-04-05")); }))
+            << qPrintable(stored("\"Date\""));
     }
 
     // The date and time editors: a date without time, hours and minutes.

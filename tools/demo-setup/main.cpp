@@ -1,6 +1,8 @@
 // demo-setup PROGDIR: readies a program folder for a demonstration with the
 // demonstration bridge. It publishes a sample patient with two coming
-// appointments in the exchange file, as the emulator does; and, unless they
+// appointments in the exchange file, as the emulator does (the emulator
+// replaces it with the patient opened in it), keeping the current user the
+// emulator set, or "demo" when there is none; and, unless they
 // are there already, sets printer 1 up as the built-in PDF printer with
 // 100 by 50 mm labels and puts a sample label "Sample.lbl" beside the program.
 // A program folder with no hot-key scope list of its own gets the emulator
@@ -54,7 +56,13 @@ int main(int argc, char** argv)
          QStringLiteral("Nurse B Brown"), QStringLiteral("Main Surgery")},
     };
     try {
-        ExchangeFile::inFolder(dir.path()).writeOpenPatient(p, QStringLiteral("demo"), appointments);
+        ExchangeFile exchange = ExchangeFile::inFolder(dir.path());
+        QString user;
+        if (QFile::exists(exchange.path()))
+            user = IniFile(exchange.path()).ReadString(QStringLiteral("patient"), QStringLiteral("CURRENTUSER"), {});
+        if (user.isEmpty())
+            user = QStringLiteral("demo");
+        exchange.writeOpenPatient(p, user, appointments);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "demo-setup: cannot write the exchange file: %s\n", error.what());
         return 1;
@@ -94,6 +102,8 @@ int main(int argc, char** argv)
         QFile::copy(QStringLiteral(":/demo/Sample.lbl"), sample);
         QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
-    std::printf("Sample patient Jane Smith published in %s\n", qPrintable(dir.filePath(ExchangeFile::fileName())));
+    std::printf("Program folder %s is ready for the demonstration.\n"
+                "Open a test patient in the emulator (Open Patient): Stavora prints the patient open there.\n",
+                qPrintable(QDir::toNativeSeparators(dir.absolutePath())));
     return 0;
 }

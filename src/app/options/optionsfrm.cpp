@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QColorDialog>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -70,6 +71,10 @@ TOptionsfrm::TOptionsfrm(Settings& settings, ErrorReporter& errors, QWidget* par
             f.bold = chosen.bold();
             f.italic = chosen.italic();
             return f;
+        };
+    if (!questions_.selectColour)
+        questions_.selectColour = [this](const QColor& current) {
+            return QColorDialog::getColor(current, this, QStringLiteral("Font Colour"));
         };
     if (!questions_.runPromptEditor)
         questions_.runPromptEditor = [](Tpromptvarfrm& editor) { return editor.exec() == QDialog::Accepted; };
@@ -161,8 +166,12 @@ void TOptionsfrm::buildGeneral()
     grid->addWidget(new QLabel(QStringLiteral("Update URL")), row, 0);
     grid->addWidget(edUpdateURL, row++, 1, 1, 2);
     Button1 = new QPushButton(QStringLiteral("Default Font"));
+    btnFontColour = new QPushButton(QStringLiteral("Font Colour"));
     lbFontSample = new QLabel;
-    grid->addWidget(Button1, row, 0);
+    auto* fontButtons = new QHBoxLayout;
+    fontButtons->addWidget(Button1);
+    fontButtons->addWidget(btnFontColour);
+    grid->addLayout(fontButtons, row, 0);
     grid->addWidget(lbFontSample, row++, 1, 1, 2);
     grid->setRowStretch(row, 1);
 
@@ -190,6 +199,7 @@ void TOptionsfrm::buildGeneral()
         settings_.setSharedDirectory(folder);
     });
     connect(Button1, &QPushButton::clicked, this, &TOptionsfrm::chooseFont);
+    connect(btnFontColour, &QPushButton::clicked, this, &TOptionsfrm::chooseFontColour);
 }
 
 void TOptionsfrm::buildAppointments()
@@ -197,6 +207,8 @@ void TOptionsfrm::buildAppointments()
     QWidget* page = addPage(pages, QStringLiteral("Appointments"));
     auto* box = new QVBoxLayout(page);
     cbFDW = new QCheckBox(QStringLiteral("Use Informatica FrontDesk Appointments"));
+    cbFDW->setToolTip(QStringLiteral("With TPP SystmOne this gives labels no appointments: the SystmOne bridge "
+                                     "then hands none over and does not read the appointment book."));
     cbClinSystemLogin = new QCheckBox(QStringLiteral("Clinical system login with FrontDesk Appointments"));
     cbTPPAutoopen = new QCheckBox(QStringLiteral("TPP SystmOne Auto-open Patient Record"));
     cbTPPUseApptsLedger = new QCheckBox(QStringLiteral("TPP SystmOne use Appointments Ledger"));
@@ -375,7 +387,7 @@ void TOptionsfrm::showSettings()
     edLabelDirectory->setText(settings_.LabelDirectory);
     edSharedSettings->setText(settings_.SharedDirectory);
     edUpdateURL->setText(c.UpdateURL1);
-    lbFontSample->setText(settings_.FontSampleText());
+    showFontSample();
 
     cbFDW->setChecked(c.UseFDW);
     cbClinSystemLogin->setChecked(c.clinsystemlogin);
@@ -450,7 +462,25 @@ void TOptionsfrm::chooseFont()
     const std::optional<LabelFont> chosen = questions_.selectFont(settings_.Font);
     if (chosen)
         settings_.Font = *chosen;
+    showFontSample();
+}
+
+void TOptionsfrm::chooseFontColour()
+{
+    // Stored as 0x00BBGGRR, the form labels keep their colours in.
+    const int c = settings_.Font.color;
+    const QColor chosen = questions_.selectColour(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    if (chosen.isValid())
+        settings_.Font.color = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+    showFontSample();
+}
+
+void TOptionsfrm::showFontSample()
+{
+    const int c = settings_.Font.color;
     lbFontSample->setText(settings_.FontSampleText());
+    lbFontSample->setStyleSheet(
+        QStringLiteral("color: %1").arg(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF).name()));
 }
 
 OptionsControls TOptionsfrm::controls() const

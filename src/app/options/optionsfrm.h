@@ -14,6 +14,7 @@
 #include <QDialog>
 
 #include <array>
+#include <QColor>
 #include <functional>
 
 class ErrorReporter;
@@ -40,6 +41,8 @@ public:
         std::function<std::optional<LabelFont>(const LabelFont& current)> selectFont;
         // Shows a prompt-value editor modally: true for OK.
         std::function<bool(Tpromptvarfrm& editor)> runPromptEditor;
+        // A colour for the default font; an invalid colour when cancelled.
+        std::function<QColor(const QColor& current)> selectColour;
     };
 
     // settings must be loaded; errors of OK go to errors.
@@ -66,6 +69,7 @@ public:
     QPushButton* btnSharedSettings = nullptr;
     QLineEdit* edUpdateURL = nullptr;
     QPushButton* Button1 = nullptr; // "Default Font"
+    QPushButton* btnFontColour = nullptr; // "Font Colour"
     QLabel* lbFontSample = nullptr;
 
     // Appointments
@@ -117,6 +121,8 @@ private:
     void aliasEdited(int row, int column);
     void editPromptList(int index);
     void chooseFont();
+    void chooseFontColour();
+    void showFontSample();
     void ok();
 
     Settings& settings_;

@@ -297,15 +297,18 @@ public:
     {
         AtspiTable* table = raw(list) ? atspi_accessible_get_table_iface(raw(list)) : nullptr;
         if (!table)
-            return QString();
+            throw Exception(QStringLiteral("The appointment list offers no table"));
         GError* err = nullptr;
         Ref cell(atspi_table_get_accessible_at(table, row, column, &err));
         g_object_unref(table);
         if (err) {
+            const QString why = QString::fromUtf8(err->message);
             g_error_free(err);
-            return QString();
+            throw Exception(QStringLiteral("Cell %1,%2 cannot be read: %3").arg(row).arg(column).arg(why));
         }
-        return cell.acc ? nameOf(cell.acc) : QString();
+        if (!cell.acc)
+            throw Exception(QStringLiteral("Cell %1,%2 is missing").arg(row).arg(column));
+        return nameOf(cell.acc);
     }
 
 private:

@@ -42,7 +42,7 @@ public:
     virtual BookRef ListView(const BookRef& page) = 0;
     // Rows of the list. Raises when it cannot be read.
     virtual int RowCount(const BookRef& list) = 0;
-    // One cell's text; empty when the cell cannot be read.
+    // One cell's text. Raises when the cell cannot be read.
     virtual QString CellText(const BookRef& list, int row, int column) = 0;
 };
 

@@ -9,9 +9,14 @@
 #include "platform/datetime.h"
 #include "platform/exception.h"
 
+#include "platform/desktop/desktop.h"
+#include "platform/keys.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <cstdio>
 
@@ -62,6 +67,42 @@ QString boxText(BookWindows& w, const BookRef& page, BookChildKind kind, int n)
     return at < 0 ? QString() : w.Text(boxes[at]);
 }
 
+// A cell that cannot be read counts as empty, so its row is not scheduled.
+QString cellText(BookWindows& w, const BookRef& list, int row, int column, ReaderLog& log)
+{
+    try {
+        return w.CellText(list, row, column);
+    } catch (const std::exception&) {
+        log.line(QStringLiteral("Error in getlistviewitem"));
+        return QString();
+    }
+}
+
+BookRef findDialog(BookWindows& w, const QString& title, ReaderLog& log)
+{
+    BookRef dialog = w.FindDialog(title);
+    if (!dialog)
+        log.line(QStringLiteral("Window missing: ") + title);
+    return dialog;
+}
+
+// A hot key that started the reading may still be held: with Ctrl or Shift
+// down, F8 and Enter would reach the book as other keys.
+void waitForModifiersUp(ReaderLog& log)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (KeyIsDown(VK_CONTROL) || KeyIsDown(VK_SHIFT)) {
+        if (waited.elapsed() >= ModifierReleaseWaitMs) {
+            log.line(QStringLiteral("Ctrl or Shift still held down"));
+            return;
+        }
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
 qint64 handleOf(const BookRef& ref)
 {
     return ref ? ref->handle() : 0;
@@ -77,7 +118,12 @@ void selectFirstTab(BookWindows& w, const BookRef& tabs)
 
 } // namespace
 
-QString ReadAppointmentBook(BookWindows* windows, int Speed, const QString& logPath)
+bool KeyIsDown(quint8 virtualKey)
+{
+    return Desktop::instance().keyIsDown(virtualKey);
+}
+
+QString ReadAppointmentBook(BookWindows* windows, int Speed, const QString& logPath, const QString& unreachable)
 {
     const int waitRounds = WaitRounds(Speed);
     auto W = [waitRounds] { delay(waitRounds); };
@@ -89,17 +135,21 @@ QString ReadAppointmentBook(BookWindows* windows, int Speed, const QString& logP
     try {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
+        waitForModifiersUp(log);
 
-        AppActivate(QStringLiteral("Appointment Book"));
+        if (!AppActivate(QStringLiteral("Appointment Book")))
+            log.line(QStringLiteral("Window missing: Appointment Book"));
         W();
         SendKeys(QStringLiteral("{F8}"), false, messages);
         W();
 
-        if (!windows)
+        if (!windows) {
+            log.line(QStringLiteral("No accessibility bus") + (unreachable.isEmpty() ? QString() : QStringLiteral(": ") + unreachable));
             throw Exception(QStringLiteral("No way into the appointment book"));
+        }
         BookWindows& w = *windows;
 
-        BookRef details = w.FindDialog(QStringLiteral("Patient Details"));
+        BookRef details = findDialog(w, QStringLiteral("Patient Details"), log);
         BookRef tabs = w.TabControl(details);
         selectFirstTab(w, tabs);
         W();
@@ -139,20 +189,20 @@ QString ReadAppointmentBook(BookWindows* windows, int Speed, const QString& logP
         log.line(QStringLiteral("Item Count %1").arg(count));
         const QDateTime today(QDate::currentDate(), QTime(0, 0));
         for (int i = 0; i < count; ++i) {
-            if (w.CellText(listView, i, 4).compare(QLatin1String("Scheduled"), Qt::CaseInsensitive) == 0) {
+            if (cellText(w, listView, i, 4, log).compare(QLatin1String("Scheduled"), Qt::CaseInsensitive) == 0) {
                 log.line(QStringLiteral("cnt: %1").arg(i));
-                const QString start = w.CellText(listView, i, 0);
+                const QString start = cellText(w, listView, i, 0, log);
                 log.line(QStringLiteral("SDate: ") + start);
                 if (!start.endsWith(QLatin1String("eos"), Qt::CaseInsensitive)) {
                     const QDateTime when = ParseStartText(start);
                     log.line(QStringLiteral("aDate: ")
                              + FormatDateTime(defaultFormatSettings().ShortDateFormat, when.date()));
                     if (when >= today) {
-                        const QString clinician = w.CellText(listView, i, 1);
+                        const QString clinician = cellText(w, listView, i, 1, log);
                         log.line(QStringLiteral("Item1: ") + clinician);
                         SendKeys(QStringLiteral("{ENTER}"), true, messages);
                         W();
-                        BookRef appointment = w.FindDialog(QStringLiteral("Appointment Details"));
+                        BookRef appointment = findDialog(w, QStringLiteral("Appointment Details"), log);
                         BookRef appointmentTabs = w.TabControl(appointment);
                         selectFirstTab(w, appointmentTabs);
                         const QString site = boxText(w, w.CurrentPage(appointmentTabs), BookChildKind::DropDownBox, 5);
@@ -186,6 +236,7 @@ void TApptReader::GetAppts(QVariant* Result, int16_t Speed)
     std::unique_ptr<BookWindows> windows = createAccessibleBookWindows(&reason);
     if (!windows)
         std::fprintf(stderr, "ApptReader: %s\n", qPrintable(reason));
-    const QString text = ReadAppointmentBook(windows.get(), Speed, QDir::current().filePath(QStringLiteral("fdwlog.txt")));
+    const QString text =
+        ReadAppointmentBook(windows.get(), Speed, QDir::current().filePath(QStringLiteral("fdwlog.txt")), reason);
     *Result = ComVariant(QVariant(text));
 }

@@ -15,11 +15,20 @@
 #include <cstdint>
 
 // One reading of the book through windows (null: no way into the other
-// program, so nothing is found). Waits delay(20 - Speed) between steps. The
-// trace goes to logPath, rewritten (no trace when it cannot be written).
-// Returns the Appointments document; "|" when reading failed after the NHS
-// number was taken, or empty before that and when no list was found.
-QString ReadAppointmentBook(BookWindows* windows, int Speed, const QString& logPath);
+// program, for the reason `unreachable`, so nothing is found). Waits
+// delay(20 - Speed) between steps. The trace goes to logPath, rewritten (no
+// trace when it cannot be written). Returns the Appointments document; "|"
+// when reading failed after the NHS number was taken, or empty before that
+// and when no list was found.
+QString ReadAppointmentBook(BookWindows* windows, int Speed, const QString& logPath,
+                            const QString& unreachable = {});
+
+// The longest wait for the user to let go of Ctrl and Shift before the
+// reader's keys go out.
+inline constexpr int ModifierReleaseWaitMs = 2000;
+
+// Whether the key (VK_CONTROL, VK_SHIFT, ...) is held down now.
+bool KeyIsDown(quint8 virtualKey);
 
 class TApptReader final : public ComObject<IApptReader> {
 public:

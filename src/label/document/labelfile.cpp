@@ -8,12 +8,15 @@
 #include "label/stream/componentwriter.h"
 #include "label/stream/metavalues.h"
 #include "label/stream/textparser.h"
+#include "label/stream/streamtree.h"
 #include "label/stream/textwriter.h"
 #include "platform/control.h"
 #include "platform/regularfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -155,10 +158,58 @@ void TMDILabel::LoadFromFile(const QString& fileName)
     // Never more than a label can hold: a huge file is refused unread.
     const QByteArray bytes = file.read(StreamLimits::MaxFileBytes + 1);
     file.close();
-    ReadLabel(bytes);
+    try {
+        ReadLabel(bytes);
+    } catch (const Exception& e) {
+        RaiseNotADocument(e, fileName, Kind());
+    }
     SetBorderStyle(bsSingle);
     ApplyPrinterSetup();
     if (designer_ && Kind() == 0)
         designer_->SetActive(true);
     MarkModified(false);
+}
+
+// The reader's words ("Line 3: Number out of range (Left)") turned into the
+// user's, with the file they belong to.
+QString NotADocumentMessage(const QString& fileName, int kind, const QString& why)
+{
+    static const char* const kinds[] = {"label", "label job", "appointment job"};
+    QString line;
+    QString problem = why;
+    static const QRegularExpression atLine(QStringLiteral("^Line (\\d+): (.*)$"));
+    if (const auto m = atLine.match(why); m.hasMatch()) {
+        line = QStringLiteral("line %1: ").arg(m.captured(1));
+        problem = m.captured(2);
+    }
+    static const QRegularExpression unknownClass(QStringLiteral("^Class (\\w+) not found$"));
+    static const QRegularExpression badValue(QStringLiteral("^(Number out of range|Invalid property value) \\((.+)\\)$"));
+    if (const auto m = unknownClass.match(problem); m.hasMatch())
+        problem = QStringLiteral("it holds an element of unknown kind %1").arg(m.captured(1));
+    else if (const auto v = badValue.match(problem); v.hasMatch())
+        problem = v.captured(1).startsWith(QLatin1String("Number"))
+                      ? QStringLiteral("the value of %1 is out of range").arg(v.captured(2))
+                      : QStringLiteral("the value of %1 cannot be read").arg(v.captured(2));
+    else if (problem == QLatin1String("object expected"))
+        problem = QStringLiteral("it does not begin as a label does");
+    else if (!problem.isEmpty())
+        problem[0] = problem[0].toLower();
+    return QStringLiteral("%1 is not a Stavora %2 (%3%4)")
+        .arg(QFileInfo(fileName).fileName(), QLatin1String(kinds[(kind >= 0 && kind <= 2) ? kind : 0]), line,
+             problem);
+}
+
+void RaiseNotADocument(const Exception& error, const QString& fileName, int kind)
+{
+    // The class stays: log lines and tools name it.
+    const QString message = NotADocumentMessage(fileName, kind, error.message());
+    if (dynamic_cast<const EClassNotFound*>(&error))
+        throw EClassNotFound(message);
+    if (dynamic_cast<const EParserError*>(&error))
+        throw EParserError(message);
+    if (dynamic_cast<const EConvertError*>(&error))
+        throw EConvertError(message);
+    if (dynamic_cast<const ERangeError*>(&error))
+        throw ERangeError(message);
+    throw EReadError(message);
 }

@@ -334,13 +334,28 @@ void TMDILabel::SaveLabelAs()
         "Stavora Files (*.lba)|*.lba",
     };
     const int k = (kind_ >= 0 && kind_ <= 2) ? kind_ : 0;
-    const QString oldName = fileName_;
     QString name = fileName_;
     // An empty name counts as a cancel: saving it would only ask again.
     if (!dialogs_.ExecuteSaveDialog(name, QLatin1String(extensions[k]), QLatin1String(filters[k])) || name.isEmpty())
         return;
+    SaveLabelUnder(name);
+}
+
+void TMDILabel::SaveLabelUnder(const QString& name)
+{
+    // The window takes the new name only once the file is written: a failed
+    // save leaves its caption, its hot key and every list holding its name
+    // as they were, and the document still modified.
+    const QString oldName = fileName_;
+    const QString oldCaption = Caption();
     fileName_ = name;
-    SaveLabel();
+    try {
+        SaveLabel();
+    } catch (...) {
+        fileName_ = oldName;
+        SetCaption(oldCaption);
+        throw;
+    }
     host_.AddRecentFile(name);
     host_.RenameHotkeyFile(oldName, name);
 }

@@ -31,6 +31,13 @@ struct StreamObject;
 // A file that cannot be created for writing.
 STAVORA_DECLARE_EXCEPTION(EFCreateError, Exception)
 
+// "x.lbl is not a Stavora label (line 1: ...)": a file of the document kind
+// (0 label, 1 label job, 2 appointment job) that could not be read, and why,
+// in the user's words.
+QString NotADocumentMessage(const QString& fileName, int kind, const QString& why);
+// Raises the reading error `error` again, of its own class, with that message.
+[[noreturn]] void RaiseNotADocument(const Exception& error, const QString& fileName, int kind);
+
 class TMDILabel : public TForm {
     Q_OBJECT
     Q_PROPERTY(int Labels READ Labels WRITE SetLabels)
@@ -136,6 +143,9 @@ public:
     virtual void SaveLabel();
     // Asks for a file name, then saves under it.
     void SaveLabelAs();
+    // Saves under `name`; the window is renamed (caption, recent files, hot
+    // key) only when the file was written.
+    void SaveLabelUnder(const QString& name);
     // The close question: true when the window may close.
     virtual bool FormCloseQuery();
     // The window became active: designer on for labels, panel on the window.

@@ -118,7 +118,11 @@ void TMDIJob::LoadJobFile(const QString& fileName)
     QString why;
     if (!OpenRegularFile(file, fileName, &why))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, why));
-    LoadJob(file);
+    try {
+        LoadJob(file);
+    } catch (const Exception& e) {
+        RaiseNotADocument(e, fileName, Kind());
+    }
 }
 
 void TMDIJob::SaveLabel()

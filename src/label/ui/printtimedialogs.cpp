@@ -83,7 +83,7 @@ void LabelCountDialog::done(int result)
 
 MultiAppDialog::MultiAppDialog(TMultiappfrm& model) : model_(model)
 {
-    MakePrintTimeWindow(this);
+    MakePrintTimeWindow(this, PrintTimePlace::MainWindow);
     setWindowTitle(model_.Caption());
     resize(544 - FrameWidth, 236 - FrameHeight);
     setMinimumSize(300, 150);

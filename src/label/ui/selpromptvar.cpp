@@ -8,7 +8,7 @@
 
 Tselpromptvarfrm::Tselpromptvarfrm(const QStringList& values)
 {
-    MakePrintTimeWindow(this);
+    MakePrintTimeWindow(this, PrintTimePlace::MainWindow);
     setWindowTitle(QStringLiteral("Select Prompt value"));
     setFixedSize(222 - 8, 299 - 27);
 

@@ -2,11 +2,15 @@
 
 #include "platform/desktop/x11_activation.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -17,7 +21,8 @@ constexpr int ActivationRetryMs = 200;
 
 class FrontOnShow : public QObject {
 public:
-    explicit FrontOnShow(QWidget* window) : QObject(window), window_(window)
+    FrontOnShow(QWidget* window, std::optional<PrintTimePlace> place)
+        : QObject(window), window_(window), place_(place)
     {
         retry_.setInterval(ActivationRetryMs);
         connect(&retry_, &QTimer::timeout, this, [this] {
@@ -32,7 +37,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == window_ && event->type() == QEvent::Show) {
-            centre();
+            if (place_)
+                centre(*place_);
             tries_ = 0;
             QTimer::singleShot(0, this, [this] { BringWindowToFront(window_); });
             retry_.start();
@@ -45,29 +51,47 @@ public:
     }
 
 private:
-    void centre()
+    void centre(PrintTimePlace place)
     {
-        QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
         QRect frame = window_->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        if (QWidget* main = place == PrintTimePlace::MainWindow ? ShownMainWindow() : nullptr) {
+            frame.moveCenter(main->frameGeometry().center());
+        } else {
+            QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+            if (!screen)
+                return;
+            frame.moveCenter(screen->availableGeometry().center());
+        }
         window_->move(frame.topLeft());
     }
 
     QWidget* window_;
+    std::optional<PrintTimePlace> place_; // none: the window places itself
     QTimer retry_;
     int tries_ = 0;
 };
 
 } // namespace
 
-void MakePrintTimeWindow(QWidget* window)
+QWidget* ShownMainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible() && !w->isMinimized())
+            return w;
+    return nullptr;
+}
+
+void MakePrintTimeWindow(QWidget* window, PrintTimePlace place)
 {
     window->setParent(nullptr);
     window->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint);
-    window->installEventFilter(new FrontOnShow(window));
+    window->installEventFilter(new FrontOnShow(window, place));
+}
+
+void FrontWhenShown(QWidget* window)
+{
+    window->installEventFilter(new FrontOnShow(window, std::nullopt));
 }
 
 void BringWindowToFront(QWidget* window)

@@ -92,6 +92,9 @@ public:
     // in the low byte, the shift state in the high byte (1 Shift, 2 Ctrl,
     // 4 Alt); -1 when no key gives the character.
     virtual qint16 virtualKeyOfChar(QChar ch) = 0;
+    // Whether the key is held down now, by the user or by us; VK_SHIFT,
+    // VK_CONTROL and VK_MENU stand for either key of the pair.
+    virtual bool keyIsDown(quint8 virtualKey) = 0;
     // The Num Lock toggle of this program's keyboard state.
     virtual bool numLock() = 0;
     virtual void setNumLock(bool on) = 0;

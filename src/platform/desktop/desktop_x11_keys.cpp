@@ -207,6 +207,26 @@ QSet<xcb_keycode_t> X11Desktop::modifierKeycodes()
     return codes;
 }
 
+bool X11Desktop::keyIsDown(quint8 virtualKey)
+{
+    QList<xcb_keysym_t> syms;
+    switch (virtualKey) {
+    case 0x10: syms = {XK_Shift_L, XK_Shift_R}; break;
+    case 0x11: syms = {XK_Control_L, XK_Control_R}; break;
+    case 0x12: syms = {XK_Alt_L, XK_Alt_R}; break;
+    default: syms = {keysymOfVirtualKey(virtualKey, false)}; break;
+    }
+    Reply<xcb_query_keymap_reply_t> keymap(xcb_query_keymap_reply(c_, xcb_query_keymap(c_), nullptr));
+    if (!keymap)
+        return false;
+    for (xcb_keysym_t sym : syms)
+        for (int code = minKeycode_; code <= maxKeycode_; ++code)
+            if (sym != XCB_NO_SYMBOL && keysymAt(xcb_keycode_t(code), 0) == sym
+                && (keymap->keys[code / 8] & (1u << (code % 8))))
+                return true;
+    return false;
+}
+
 void X11Desktop::clearUserModifiers()
 {
     const QSet<xcb_keycode_t> modifiers = modifierKeycodes();

@@ -33,6 +33,7 @@ public:
     void keyboardEvent(quint8 virtualKey, quint8 scanCode, quint32 flags) override;
     quint8 scanCodeOfVirtualKey(quint8 virtualKey) override;
     qint16 virtualKeyOfChar(QChar ch) override;
+    bool keyIsDown(quint8 virtualKey) override;
     bool numLock() override;
     void setNumLock(bool on) override;
 

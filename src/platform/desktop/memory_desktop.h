@@ -6,6 +6,7 @@
 #include "platform/desktop/desktop.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 
@@ -38,6 +39,15 @@ public:
     // The key a character gives; characters without an entry give -1.
     void setCharKey(QChar ch, qint16 keyAndShift) { charKeys_.insert(ch, keyAndShift); }
 
+    // The user holds a key down, or lets it go.
+    void holdKey(quint8 virtualKey, bool down)
+    {
+        if (down)
+            held_.insert(virtualKey);
+        else
+            held_.remove(virtualKey);
+    }
+
     // --- Observation -------------------------------------------------------
     const QList<KeyEvent>& keyEvents() const { return keyEvents_; }
     void clearKeyEvents() { keyEvents_.clear(); }
@@ -59,6 +69,7 @@ public:
     void keyboardEvent(quint8 virtualKey, quint8 scanCode, quint32 flags) override;
     quint8 scanCodeOfVirtualKey(quint8 virtualKey) override;
     qint16 virtualKeyOfChar(QChar ch) override;
+    bool keyIsDown(quint8 virtualKey) override { return held_.contains(virtualKey); }
     bool numLock() override { return numLock_; }
     void setNumLock(bool on) override { numLock_ = on; }
 
@@ -76,4 +87,5 @@ private:
     int pendingKeyboardMessages_ = 0;
     int flushCount_ = 0;
     bool numLock_ = false;
+    QSet<quint8> held_;
 };

@@ -342,10 +342,22 @@ TEST_F(OptionsDialogTest, FontFoldersAndTheSharedFolderNotice)
                        g.bold = true;
                        return std::optional<LabelFont>(g);
                    },
-                   {}});
+                   {},
+                   [](const QColor& current) {
+                       EXPECT_EQ(current, QColor(Qt::black));
+                       return QColor(0x12, 0x34, 0x56);
+                   }});
     click(*d, d->Button1);
     EXPECT_EQ(d->lbFontSample->text(), QStringLiteral("Liberation Mono 9pt Bold "));
     EXPECT_EQ(settings->Font.name, QStringLiteral("Liberation Mono")) << "new labels take it at once";
+    // The colour button beside it: kept as 0x00BBGGRR, shown on the sample.
+    click(*d, d->btnFontColour);
+    EXPECT_EQ(settings->Font.color, 0x563412);
+    d->lbFontSample->ensurePolished();
+    EXPECT_EQ(d->lbFontSample->palette().color(QPalette::WindowText), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(settings->Font.name, QStringLiteral("Liberation Mono")) << "the font stays";
+    // What UseFDW does with SystmOne is said where it is set.
+    EXPECT_TRUE(d->cbFDW->toolTip().contains(QStringLiteral("no appointments"))) << qPrintable(d->cbFDW->toolTip());
     click(*d, d->btnLabelDirectory);
     EXPECT_EQ(settings->LabelDirectory, QStringLiteral("/chosen"));
     EXPECT_CALL(ui, ShowInformation(Settings::SharedFolderNotice)).Times(1);

@@ -9,6 +9,7 @@
 #include "platform/ini.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -79,6 +80,28 @@ TEST(LoginDialogWidget, PagesLimitsAndDefaults)
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
     });
     EXPECT_FALSE(dialog.Execute(typed, LoginPage::isoft, true));
+}
+
+TEST(LoginDialogWidget, TheDemonstrationSaysAnyNameWillDo)
+{
+    LoginDialog dialog;
+    bool demonstration = true;
+    dialog.SetDemonstration([&] { return demonstration; });
+    LoginFields fields;
+    for (const bool demo : {true, false}) {
+        demonstration = demo;
+        bool seen = false;
+        whenShown(dialog, [&] {
+            auto* note = dialog.findChild<QLabel*>(QStringLiteral("demoNote"));
+            ASSERT_NE(note, nullptr);
+            seen = note->isVisible();
+            if (demo)
+                EXPECT_TRUE(note->text().contains(QStringLiteral("any user name and password will do")));
+            dialog.reject();
+        });
+        dialog.Execute(fields, LoginPage::PCS, false);
+        EXPECT_EQ(seen, demo);
+    }
 }
 
 TEST(LoginDialogWidget, OkStoresTheLoginAndTheNextStartRestoresIt)

@@ -2,7 +2,12 @@
 // start minimised, and the manual beside the program.
 #include "mainform_fixture.h"
 
+#include "platform/registry/registry.h"
+
+#include <QDir>
+#include <QFileDialog>
 #include <QProcess>
+#include <QTimer>
 
 namespace {
 
@@ -44,6 +49,99 @@ TEST_F(MainFormTest, SaveAsWritesTheNewFileRemembersItAndMovesTheHotKey)
     main->MdiArea()->setActiveSubWindow(main->Children().at(1));
     main->FileSaveAs();
     EXPECT_TRUE(dir.readFile(QStringLiteral("list.lbj")).endsWith("None\r\n"));
+}
+
+TEST_F(MainFormTest, ASaveAsThatFailsLeavesTheWindowItsNameAndItsLists)
+{
+    NotedHotkeys hotkeys;
+    main->SetHotkeys(&hotkeys);
+    const QString original = labelFile(QStringLiteral("kept.lbl"));
+    main->OpenDocument(original, 0);
+    TMDILabel* d = main->Documents().first();
+    d->MarkModified(true);
+    const QString caption = d->Caption();
+    services.settings.LabelDirectory = dir.filePath(QStringLiteral("labels"));
+
+    // Nothing can be created there, whoever runs the test.
+    for (const QString& target : {QStringLiteral("/proc/x.lbl"), dir.filePath(QStringLiteral("no-folder/x.lbl"))}) {
+        dialogs.openAnswers = {target};
+        EXPECT_ANY_THROW(main->FileSaveAs()) << qPrintable(target);
+        EXPECT_EQ(d->FileName(), original);
+        EXPECT_EQ(d->Caption(), caption);
+        EXPECT_TRUE(d->Modified());
+        EXPECT_FALSE(main->MRU()->Items().contains(target));
+        EXPECT_TRUE(hotkeys.renamed.isEmpty());
+    }
+    // The save dialog was asked to start in the Default Label Directory.
+    EXPECT_EQ(dialogs.saveFolders.last(), services.settings.LabelDirectory);
+    main->SaveOpenLabels();
+    Registry r(dir.filePath(QStringLiteral("user-registry.ini")));
+    ASSERT_TRUE(r.OpenKey(QLatin1String(TMainForm::OpenLabelsKey), false));
+    EXPECT_EQ(r.ReadString(QStringLiteral("Label1")), original);
+}
+
+TEST_F(MainFormTest, TheSaveDialogStartsInTheLabelFolderForANewDocument)
+{
+    const QString folder = dir.filePath(QStringLiteral("labels"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QtMainDialogs real(main.get());
+    const struct {
+        QString name;
+        QString startsIn;
+    } cases[] = {
+        {QStringLiteral("Newlabel1"), folder},
+        {QString(), folder},
+        {dir.filePath(QStringLiteral("elsewhere/old.lbl")), dir.filePath(QStringLiteral("elsewhere"))},
+    };
+    QDir().mkpath(dir.filePath(QStringLiteral("elsewhere")));
+    for (const auto& c : cases) {
+        QString seen;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                poll.stop();
+                seen = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        poll.start();
+        QString name = c.name;
+        EXPECT_FALSE(real.SaveFile(name, QStringLiteral("lbl"), QStringLiteral("Stavora Files (*.lbl)|*.lbl"), folder));
+        EXPECT_EQ(seen, c.startsIn) << qPrintable(c.name);
+    }
+}
+
+TEST_F(MainFormTest, AFileThatFailsToOpenIsNamedInPlainWordsAndStaysOutOfReopen)
+{
+    const QString good = labelFile(QStringLiteral("good.lbl"));
+    dialogs.openAnswers = {good};
+    main->FileOpen();
+    ASSERT_EQ(main->MRU()->Items(), QStringList{good});
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* says;
+    } cases[] = {
+        {"notes.lbl", "Dear Dr Jones,\r\n", "notes.lbl is not a Stavora label (line 1: it does not begin as a label does)"},
+        {"unknown.lbl", "object MDILabel: TMDILabel\r\n  object X1: TButton\r\n  end\r\nend\r\n",
+         "unknown.lbl is not a Stavora label (it holds an element of unknown kind TButton)"},
+        {"wide.lbl", "object MDILabel: TMDILabel\r\n  object L1: TELabel\r\n    Left = 99999\r\n  end\r\nend\r\n",
+         "wide.lbl is not a Stavora label (line 3: the value of Left is out of range)"},
+        {"big.lbj", QByteArray(4 * 1024 * 1024 + 1, 'x'), "big.lbj is not a Stavora label job (the job file is larger"},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.writeFile(QLatin1String(c.name), c.text);
+        dialogs.openAnswers = {file};
+        QString message;
+        try {
+            main->FileOpen();
+        } catch (const Exception& e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.startsWith(QLatin1String(c.says))) << qPrintable(message);
+        EXPECT_EQ(main->MRU()->Items(), QStringList{good}) << c.name;
+    }
 }
 
 TEST_F(MainFormTest, ActivationLogsInAndWritesTheVersionLines)

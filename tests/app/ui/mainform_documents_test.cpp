@@ -116,6 +116,28 @@ TEST_F(MainFormTest, AFileThatCannotBeReadLeavesNoWindowBehind)
     }
 }
 
+TEST_F(MainFormTest, DocumentWindowsHaveOnlyTheSystemMenuAndClose)
+{
+    main->OpenDocument(labelFile(QStringLiteral("a.lbl")), 0);
+    main->NewDocument(1);
+    for (DocumentSubWindow* w : main->Children()) {
+        const Qt::WindowFlags flags = w->windowFlags();
+        EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        // A double click on the title bar does not maximise it either.
+        const QPoint title(w->width() / 2, 8);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, title);
+        EXPECT_FALSE(w->isMaximized());
+        // Its system menu offers neither.
+        ASSERT_NE(w->systemMenu(), nullptr);
+        for (QAction* a : w->systemMenu()->actions())
+            if (a->text().contains(QLatin1String("Mi&nimize")) || a->text().contains(QLatin1String("Ma&ximize")))
+                EXPECT_FALSE(a->isVisible()) << qPrintable(a->text());
+    }
+}
+
 TEST_F(MainFormTest, CascadePlacesEveryWindowOneStepFurtherAndTheLastOnTop)
 {
     for (int i = 0; i < 3; ++i)

@@ -29,6 +29,7 @@ public:
     std::deque<Answer> questions;
     QStringList asked;
     QStringList errors;
+    QStringList saveFolders;
 
     bool OpenFile(QString& fileName, const QString&, const QString&, const QString&) override
     {
@@ -41,8 +42,9 @@ public:
         openAnswers.pop_front();
         return true;
     }
-    bool SaveFile(QString& fileName, const QString&, const QString&) override
+    bool SaveFile(QString& fileName, const QString&, const QString&, const QString& folder) override
     {
+        saveFolders << folder;
         return OpenFile(fileName, {}, {}, {});
     }
     Answer AskYesNoCancel(const QString& message) override

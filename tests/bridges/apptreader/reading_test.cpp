@@ -13,6 +13,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,8 @@ public:
     bool appointmentDialog = true;
     // A box that raises when read: "patient" (tab 0) or "nhs" (tab 1).
     QString failingBox;
+    // Cells (row, column) that raise when read.
+    std::set<std::pair<int, int>> failingCells;
 
     BookRef FindDialog(const QString& t) override
     {
@@ -116,6 +119,8 @@ public:
     int RowCount(const BookRef&) override { return int(rows.size()); }
     QString CellText(const BookRef&, int row, int column) override
     {
+        if (failingCells.count({row, column}))
+            throw Exception(QStringLiteral("The cell cannot be read"));
         const Row& r = rows.at(row);
         return column == 0 ? r.start : column == 1 ? r.clinician : column == 4 ? r.status : QString();
     }
@@ -313,6 +318,60 @@ TEST_F(Reading, TabsAreChosenAsTheBookExpects)
     read();
     // Patient details 1 then 0, then 1, then 5; the appointment's details 1 then 0.
     EXPECT_EQ(book->tabsPressed, (std::vector<int>{1, 0, 1, 5, 1, 0}));
+}
+
+TEST_F(Reading, ACellThatCannotBeReadIsTracedAndItsRowSkipped)
+{
+    book->rows = {
+        {day(1, "9:05 AM"), QStringLiteral("Dr Y"), QStringLiteral("Scheduled"), QStringLiteral("S")},
+        {day(2, "9:05 AM"), QStringLiteral("Dr Z"), QStringLiteral("Scheduled"), QStringLiteral("T")},
+    };
+    book->failingCells = {{0, 4}};
+    const Parsed p = parse(read());
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(p.appts.size(), 1);
+    EXPECT_EQ(p.appts[0].clinician, QStringLiteral("Dr Z"));
+    EXPECT_EQ(logLines().count(QStringLiteral("Error in getlistviewitem")), 1);
+    EXPECT_FALSE(logLines().contains(QStringLiteral("Error")));
+}
+
+TEST_F(Reading, WaitsForCtrlAndShiftToBeLetGoBeforeItsKeys)
+{
+    // The user still holds the hot key's Ctrl and Shift; he lets go of them
+    // while the reader waits (a mark in the key list shows when).
+    memory->holdKey(VK_CONTROL, true);
+    memory->holdKey(VK_SHIFT, true);
+    constexpr quint8 Mark = 0xFE;
+    QTimer::singleShot(30, [this] { memory->holdKey(VK_SHIFT, false); });
+    QTimer::singleShot(60, [this] {
+        memory->holdKey(VK_CONTROL, false);
+        memory->keyboardEvent(Mark, 0, 0);
+    });
+    EXPECT_TRUE(parse(read()).ok);
+    ASSERT_FALSE(memory->keyEvents().isEmpty());
+    EXPECT_EQ(memory->keyEvents().first().virtualKey, Mark) << "a key went out while Ctrl was held";
+    EXPECT_FALSE(logLines().contains(QStringLiteral("Ctrl or Shift still held down")));
+
+    // A key held for good holds the reading up only so long.
+    memory->clearKeyEvents();
+    book = std::make_unique<MemoryBook>(*memory);
+    memory->holdKey(VK_SHIFT, true);
+    EXPECT_TRUE(parse(read()).ok);
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Ctrl or Shift still held down")));
+    memory->holdKey(VK_SHIFT, false);
+}
+
+TEST_F(Reading, TheTraceTellsANoBusFromAMissingWindow)
+{
+    book->patientDialog = false;
+    EXPECT_EQ(read(), QString());
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Window missing: Patient Details")));
+    EXPECT_FALSE(logLines().join(QLatin1Char('\n')).contains(QStringLiteral("accessibility bus")));
+
+    EXPECT_EQ(ReadAppointmentBook(nullptr, 25, logPath(), QStringLiteral("The accessibility bus cannot be reached")),
+              QString());
+    EXPECT_TRUE(logLines().contains(QStringLiteral("No accessibility bus: The accessibility bus cannot be reached")));
+    EXPECT_FALSE(logLines().join(QLatin1Char('\n')).contains(QStringLiteral("Window missing")));
 }
 
 TEST_F(Reading, WithoutAWayIntoTheBookNothingIsRead)

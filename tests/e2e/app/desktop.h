@@ -40,6 +40,13 @@ private:
     QProcess wm_;
 };
 
+// Signs in at the Login window in front, as "demo" with a password.
+void typeDemoLogin(const Desktop& desktop);
+
+// Picks the tray menu's Print submenu entry number `entry` (0-based), which
+// prints the document window of that place.
+void printFromTray(const Desktop& desktop, int entry);
+
 // A program folder ready to run stavora with the demonstration bridge.
 class StavoraFolder {
 public:

@@ -59,42 +59,11 @@ bool waitForSplashToGo(const Desktop& desktop)
     return QTest::qWaitFor([&] { return !desktop.isVisible(QStringLiteral("^Stavora is starting$")); }, 30000);
 }
 
-// Picks the tray menu's Print submenu entry number `entry` (0-based): the
-// menu opens on the button press and takes the keys while it is held.
-void printFromTray(const Desktop& desktop, int entry)
-{
-    // The icon has a small window of its own inside the tray at the foot of the screen.
-    QString icon;
-    const QString found = desktop.xdo({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("^stavora$")});
-    for (const QString& w : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QRect r = desktop.geometry(w);
-        if (r.width() >= 8 && r.width() < 64 && r.y() > 900)
-            icon = w;
-    }
-    ASSERT_FALSE(icon.isEmpty()) << "no tray icon";
-    const QRect r = desktop.geometry(icon);
-    desktop.xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(r.center().x()),
-                 QString::number(r.center().y())});
-    desktop.xdo({QStringLiteral("mousedown"), QStringLiteral("3")});
-    QStringList keys{QStringLiteral("Down"), QStringLiteral("Right")};
-    for (int i = 0; i < entry; ++i)
-        keys << QStringLiteral("Down");
-    keys << QStringLiteral("Return");
-    ASSERT_FALSE(desktop.waitWindows(QStringLiteral("^Stavora tray menu$")).isEmpty()) << "the tray menu did not open";
-    desktop.keys(keys);
-    desktop.xdo({QStringLiteral("mouseup"), QStringLiteral("3")});
-}
-
 // Answers the demonstration system's Login dialog.
 void logIn(const Desktop& desktop, const QString& login)
 {
     desktop.activate(login);
-    // From the PCS page's IP address: two fields on to the user name.
-    desktop.keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
-    desktop.xdo({QStringLiteral("type"), QStringLiteral("demo")});
-    desktop.keys({QStringLiteral("Tab")});
-    desktop.xdo({QStringLiteral("type"), QStringLiteral("secret")});
-    desktop.keys({QStringLiteral("Return")});
+    typeDemoLogin(desktop);
 }
 
 } // namespace

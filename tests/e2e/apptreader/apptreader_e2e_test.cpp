@@ -203,6 +203,9 @@ TEST_F(ReaderOnTheBus, MissingWindowsAndGarbledRowsGiveTheirOutcomes)
     // No patient details: nothing is found, so nothing is read.
     openBook({tomorrow}, {QStringLiteral("--no-patient-dialog")});
     EXPECT_EQ(getAppts(), QString());
+    // The trace tells a missing window from a missing bus.
+    EXPECT_TRUE(trace().contains(QStringLiteral("Window missing: Patient Details"))) << trace().join('\n').toStdString();
+    EXPECT_FALSE(trace().join('\n').contains(QStringLiteral("No accessibility bus")));
     EXPECT_FALSE(anyKeyHeld());
     book.stop();
 

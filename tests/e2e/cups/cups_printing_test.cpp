@@ -7,6 +7,13 @@
 #include "private_cupsd.h"
 #include "platform/canvas.h"
 #include "platform/printing/printer.h"
+#include "label/ui/printersetupdialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QTimer>
 
 #include <QDir>
 #include <QFile>
@@ -363,6 +370,46 @@ TEST_F(CupsQueue, DefaultQueueStartsOnItsOwnLabel)
     const QPoint corner(m.offsetX, m.offsetY);
     EXPECT_TRUE(markAt(img, markOf(0, dpi).translated(corner), 1));
     EXPECT_TRUE(textAt(img, cell.translated(corner), 1));
+}
+
+// The set-up dialog on a queue: the queue's own labels, and a label size of
+// the user's in millimetres that the queue prints at.
+TEST_F(CupsQueue, TheSetUpDialogOffersTheQueuesLabelsAndACustomSize)
+{
+    const QString out = addQueue(QStringLiteral("Labels"), {QStringLiteral("-L"), QStringLiteral("Room 4")});
+    std::unique_ptr<Printer> printer = printerOn(QStringLiteral("Labels"));
+    ASSERT_TRUE(printer);
+    QtPrinterSetupDialog dialog;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<PrinterSetupForm*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(form);
+        shown = true;
+        auto* paper = form->findChild<QComboBox*>(QStringLiteral("paperCombo"));
+        ASSERT_TRUE(paper);
+        QStringList sizes;
+        for (int i = 0; i < paper->count(); ++i)
+            sizes << paper->itemText(i);
+        EXPECT_TRUE(sizes.contains(QStringLiteral("Address 89 x 36 mm"))) << sizes.join(',').toStdString();
+        EXPECT_EQ(sizes.last(), QStringLiteral("Custom (label size)"));
+        EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("printerWhere"))->text().contains(QStringLiteral("Room 4")));
+        paper->setCurrentIndex(paper->count() - 1);
+        form->findChild<QDoubleSpinBox*>(QStringLiteral("paperWidth"))->setValue(62);
+        form->findChild<QDoubleSpinBox*>(QStringLiteral("paperHeight"))->setValue(29);
+        form->accept();
+    });
+    ASSERT_TRUE(dialog.Execute(*printer));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(PaperMicrometres(printer->Settings().pageSize), QSize(62000, 29000));
+
+    printer->BeginDoc();
+    drawPage(printer->canvas(), 0, PrinterPixelsPerInchX(*printer));
+    printer->EndDoc();
+    ASSERT_TRUE(printed(out));
+    const pdf_oracle::Info info = pdf_oracle::info(out);
+    ASSERT_EQ(info.pages, 1) << info.error.toStdString();
+    EXPECT_TRUE(near(info.pageSizes.at(0), QSizeF(62 / 25.4 * 72, 29 / 25.4 * 72), 1.0))
+        << info.pageSizes.at(0).width() << " x " << info.pageSizes.at(0).height();
 }
 
 // An aborted document never reaches the queue: the next document is the

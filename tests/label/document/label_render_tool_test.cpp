@@ -141,7 +141,9 @@ TEST_F(LabelRenderTool, BadArgumentsAndBadFilesFailWithTheirCodes)
     f.close();
     const ToolRun bad = run({QStringLiteral("--prog-dir"), prog.dir.path(), broken, out});
     EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_TRUE(bad.err.contains(QStringLiteral("EClassNotFound: Class TButton not found"))) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains(
+        QStringLiteral("EClassNotFound: broken.lbl is not a Stavora label (it holds an element of unknown kind TButton)")))
+        << bad.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 }
 

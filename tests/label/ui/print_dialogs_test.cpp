@@ -6,7 +6,10 @@
 #include "label/ui/selpromptvar.h"
 #include "label/ui/widgetprintui.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QMainWindow>
+#include <QScreen>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -277,6 +280,45 @@ TEST(SelectPromptValue, OkWaitsForAChoiceAndADoubleClickChooses)
     // No values at all: only the close box is left.
     Answering user([](QWidget* w) { w->close(); });
     EXPECT_EQ(user.ui.SelectPromptValue({}), -1);
+}
+
+// ---- Places -------------------------------------------------------------------------
+
+TEST(PrintTimePlaces, PromptAndAppointmentChoicesCentreOnTheMainWindowTheRestOnTheScreen)
+{
+    // A main window off the screen's centre.
+    QMainWindow main;
+    main.setGeometry(40, 30, 400, 300);
+    main.show();
+    const QPoint mainCentre = main.frameGeometry().center();
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    const auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 2; };
+    QPoint at;
+    auto centreOf = [&at](QWidget* w) {
+        at = w->frameGeometry().center();
+        w->close();
+    };
+
+    Answering prompt(centreOf);
+    prompt.ui.SelectPromptValue({QStringLiteral("Red")});
+    EXPECT_TRUE(near(at, mainCentre)) << at.x() << "," << at.y();
+
+    Answering appointments(centreOf);
+    TMultiappfrm model;
+    model.AddLine(QStringLiteral("Mon 01/01 09:00 Dr A"), true);
+    appointments.ui.ExecuteMultiApp(model);
+    EXPECT_TRUE(near(at, mainCentre)) << at.x() << "," << at.y();
+
+    Answering count(centreOf);
+    TLabelcountform counter;
+    count.ui.ExecuteLabelCount(counter);
+    EXPECT_TRUE(near(at, screenCentre)) << at.x() << "," << at.y();
+
+    // With the main window hidden (in the tray) they go to the screen's centre.
+    main.hide();
+    Answering hidden(centreOf);
+    hidden.ui.SelectPromptValue({QStringLiteral("Red")});
+    EXPECT_TRUE(near(at, screenCentre)) << at.x() << "," << at.y();
 }
 
 // ---- Messages ----------------------------------------------------------------------

@@ -12,12 +12,14 @@ namespace {
 
 const QString Defaults = QStringLiteral("Defaults");
 
-int runDemoSetup(const TempProgDir& dir)
+int runDemoSetup(const TempProgDir& dir, QString* said = nullptr)
 {
     QProcess setup;
     setup.start(TempProgDir::binDir() + QStringLiteral("/demo-setup"), {dir.path()});
     if (!setup.waitForFinished(60000))
         return -1;
+    if (said)
+        *said = QString::fromLocal8Bit(setup.readAllStandardOutput());
     return setup.exitStatus() == QProcess::NormalExit ? setup.exitCode() : -1;
 }
 
@@ -53,4 +55,24 @@ TEST(DemoSetup, PutsTheEmulatorInAnEmptyHotkeyScopeOnly)
         // The scope stays limited: the list decides.
         EXPECT_TRUE(local.ReadBool(Defaults, QStringLiteral("LimitHotkeyscope"), true)) << c.what;
     }
+}
+
+TEST(DemoSetup, KeepsTheEmulatorsCurrentUserAndTellsWhatToDoNext)
+{
+    TempProgDir dir;
+    const QString exchange = dir.filePath(QStringLiteral("ZIDA.ini"));
+    const auto currentUser = [&] {
+        return IniFile(exchange).ReadString(QStringLiteral("patient"), QStringLiteral("CURRENTUSER"), {});
+    };
+    QString said;
+    ASSERT_EQ(runDemoSetup(dir, &said), 0);
+    EXPECT_EQ(currentUser(), QStringLiteral("demo")) << "none yet: the demonstration's user";
+    // The emulator starts by clearing the published patient: the user is
+    // told to open one there, not that one is published.
+    EXPECT_TRUE(said.contains(QStringLiteral("Open a test patient in the emulator"))) << qPrintable(said);
+    EXPECT_FALSE(said.contains(QStringLiteral("published"))) << qPrintable(said);
+
+    IniFile(exchange).WriteString(QStringLiteral("patient"), QStringLiteral("CURRENTUSER"), QStringLiteral("G1234"));
+    ASSERT_EQ(runDemoSetup(dir), 0);
+    EXPECT_EQ(currentUser(), QStringLiteral("G1234")) << "the user set in the emulator stays";
 }

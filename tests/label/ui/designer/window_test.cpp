@@ -30,8 +30,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -577,48 +577,97 @@ TEST_F(Window, ADamagedSetUpFileIsReportedAndChangesNothing)
     EXPECT_TRUE(aliases.stored.isEmpty());
 }
 
-TEST_F(Window, TheQtPrintDialogOpensOnTheCurrentPrinterAndKeepsItsPage)
+TEST_F(Window, TheSetUpDialogChoosesALabelSizeThatTheFileAndTheLabelKeep)
 {
-    // The built-in PDF printer is the dialog's print-to-file choice.
+    auto w = newWindow();
+    windows.open = {w.get()};
+    commands().SetInputBox([](const QString&, const QString&, QString&) { return false; });
     host.printer->SetPrinter(0, PageSettings(100, 50, 600, 600));
-    QtPrinterSetupDialog dialog;
+    host.saveSetup(1, 0, PageSettings(100, 50, 600, 600));
+
+    // A custom 62 by 29 mm label on the first printer, typed in millimetres.
     bool shown = false;
-    WhenModal<QPrintDialog>([&](QPrintDialog* d) {
+    WhenModal<PrinterSetupForm>([&](PrinterSetupForm* d) {
         shown = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Print Setup"));
+        auto* printerBox = d->findChild<QComboBox*>(QStringLiteral("printerCombo"));
+        auto* paper = d->findChild<QComboBox*>(QStringLiteral("paperCombo"));
+        auto* width = d->findChild<QDoubleSpinBox*>(QStringLiteral("paperWidth"));
+        auto* height = d->findChild<QDoubleSpinBox*>(QStringLiteral("paperHeight"));
+        auto* where = d->findChild<QLabel*>(QStringLiteral("printerWhere"));
+        ASSERT_TRUE(printerBox && paper && width && height && where);
+        EXPECT_EQ(printerBox->currentText(), QStringLiteral("PDF"));
+        // The PDF printer says where its files go.
+        EXPECT_TRUE(where->text().contains(host.dir.path())) << qPrintable(where->text());
+        // It opens on the stored label size, which is no named sheet.
+        EXPECT_EQ(paper->currentIndex(), paper->count() - 1);
+        EXPECT_DOUBLE_EQ(width->value(), 100.0);
+        EXPECT_DOUBLE_EQ(height->value(), 50.0);
+        // A named sheet fills in its size and locks the boxes; Custom frees them.
+        paper->setCurrentIndex(paper->findText(QStringLiteral("A5"), Qt::MatchStartsWith));
+        EXPECT_DOUBLE_EQ(width->value(), 148.0);
+        EXPECT_FALSE(width->isEnabled());
+        paper->setCurrentIndex(paper->count() - 1);
+        ASSERT_TRUE(width->isEnabled());
+        for (auto [box, text] : {std::pair{width, "62"}, std::pair{height, "29"}}) {
+            box->selectAll();
+            QTest::keyClicks(box, QLatin1String(text));
+        }
         Screenshot(d, QStringLiteral("printer-setup-dialog"));
-        EXPECT_EQ(d->printer()->outputFormat(), QPrinter::PdfFormat);
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    commands().PrinterSetupCommand(1);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char(10)));
+
+    // The set-up file holds the size; a fresh printer list reads it back.
+    std::vector<std::unique_ptr<PrinterDevice>> devices;
+    devices.push_back(std::make_unique<PdfPrinterDevice>(host.dir.path(), QStringLiteral("PDF")));
+    Printer check(std::move(devices), 0);
+    ASSERT_TRUE(LoadPrinterSetup(check, PrinterSetupFileName(host.progDir(), 1)));
+    EXPECT_EQ(PaperMicrometres(check.Settings().pageSize), QSize(62000, 29000));
+    EXPECT_EQ(check.Settings().orientation, poPortrait);
+    // The open label took the shape: 500 pixels wide, 29/62 of that high
+    // (the PDF sheet is whole points: 176 by 82).
+    EXPECT_NEAR(w->document().ClientHeight(), 500 * 29 / 62.0, 1.0);
+
+    // Another printer, landscape A6; Cancel changes nothing.
+    WhenModal<PrinterSetupForm>([](PrinterSetupForm* d) {
+        auto* printerBox = d->findChild<QComboBox*>(QStringLiteral("printerCombo"));
+        auto* paper = d->findChild<QComboBox*>(QStringLiteral("paperCombo"));
+        printerBox->setCurrentIndex(1);
+        // The label size stays when the printer changes.
+        EXPECT_DOUBLE_EQ(d->findChild<QDoubleSpinBox*>(QStringLiteral("paperWidth"))->value(), 62.0);
+        paper->setCurrentIndex(paper->findText(QStringLiteral("A6"), Qt::MatchStartsWith));
+        QTest::mouseClick(d->findChild<QRadioButton*>(QStringLiteral("landscape")), Qt::LeftButton);
         d->accept();
     });
-    EXPECT_TRUE(dialog.Execute(*host.printer));
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(host.printer->DeviceName(), QStringLiteral("PDF"));
-    EXPECT_EQ(PaperMicrometres(host.printer->Settings().pageSize), QSize(100000, 50000));
+    commands().PrinterSetupCommand(1);
+    EXPECT_EQ(host.printer->DeviceName(), QStringLiteral("Label Writer"));
+    EXPECT_EQ(host.printer->Settings().pageSize.id(), QPageSize::A6);
+    EXPECT_EQ(host.printer->Settings().orientation, poLandscape);
 
-    // A paper the user picks in the page settings is taken.
-    WhenModal<QPrintDialog>([](QPrintDialog* d) {
-        WhenModal<QDialog>([d](QDialog* properties) {
-            if (properties == d) {
-                ADD_FAILURE() << "the page settings did not open";
-                return;
-            }
-            auto* paper = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-            ASSERT_NE(paper, nullptr);
-            const int a5 = paper->findText(QStringLiteral("A5"), Qt::MatchStartsWith);
-            ASSERT_GE(a5, 0);
-            paper->setCurrentIndex(a5);
-            properties->accept();
-        });
-        auto* button = d->findChild<QPushButton*>(QStringLiteral("properties"));
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-        d->accept();
-    });
-    EXPECT_TRUE(dialog.Execute(*host.printer));
-    EXPECT_EQ(host.printer->Settings().pageSize.id(), QPageSize::A5);
+    const QByteArray saved = [&] {
+        QFile f(PrinterSetupFileName(host.progDir(), 1));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    WhenModal<PrinterSetupForm>([](PrinterSetupForm* d) { d->reject(); });
+    commands().PrinterSetupCommand(1);
+    QFile f(PrinterSetupFileName(host.progDir(), 1));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), saved);
+}
 
-    WhenModal<QPrintDialog>([](QPrintDialog* d) { d->reject(); });
-    EXPECT_FALSE(dialog.Execute(*host.printer));
-    EXPECT_EQ(host.printer->Settings().pageSize.id(), QPageSize::A5);
+TEST_F(Window, TheSetUpDialogKeepsAPageToTheMicrometreUntilItIsEdited)
+{
+    PrinterSettings stored = PageSettings(100, 50, 600, 600);
+    stored.pageSize = LabelPageSize(62.55, 28.9);
+    host.printer->SetPrinter(0, stored);
+    PrinterSetupForm form(*host.printer);
+    // The boxes show tenths; OK untouched keeps the page as it was.
+    EXPECT_EQ(PaperMicrometres(form.Chosen().pageSize), QSize(62550, 28900));
+    form.findChild<QDoubleSpinBox*>(QStringLiteral("paperWidth"))->setValue(70);
+    EXPECT_EQ(PaperMicrometres(form.Chosen().pageSize), QSize(70000, 28900));
 }
 
 TEST_F(Window, ReadingALabelIntoTheWindowDropsTheSelection)
