@@ -1,7 +1,8 @@
 // The preview of a label window and its hot-key action.
 #include "label/document/mdilabel.h"
 #include "label/elements/elabel.h"
-#include "label/printing/elementdraw.h"
+#include "label/printing/pageplanner.h"
+#include "label/printing/printpass.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printdialogs.h"
 #include "label/printing/printhost.h"
@@ -58,30 +59,28 @@ void TMDILabel::PreviewLabel()
     context.Fields = &printing_->fields();
     context.ClientWidth = ClientWidth();
     context.ClientHeight = ClientHeight();
+    context.TargetWidth = width;
+    context.TargetHeight = height;
     if (PrinterSetup* setup = host_.PrinterSetupComponent()) {
         context.PrinterPixelsPerInchX = PrinterPixelsPerInchX(setup->printer());
         context.PrinterPixelsPerInchY = PrinterPixelsPerInchY(setup->printer());
     }
 
-    int maxSlot = highestApptIndex();
-    if (maxSlot == 0 && !Elements().empty())
-        maxSlot = 1; // as printing does: pictures, codes and shapes still show
+    // Every appointment slot shows, the first appointments in turn.
     appointments.First();
-    for (int slot = 1; slot <= maxSlot; ++slot) {
-        for (Control* element : Elements()) {
-            const ElementDraw::Kind kind = ElementDraw::kindOf(element);
-            if (kind == ElementDraw::Kind::Text) {
-                const auto* label = qobject_cast<const TELabel*>(element);
-                if (!(Hasfield(element) & AppointmentFieldBit) || slot == label->ApptIndex())
-                    ElementDraw::draw(element, canvas, width, height, context);
-            } else if (kind == ElementDraw::Kind::Other) {
-                ElementDraw::draw(element, canvas, width, height, context);
-            }
-        }
+    PagePlanner::SlotWalk walk;
+    walk.hasAppointmentFields = [this](const Control* element) {
+        return (Hasfield(const_cast<Control*>(element)) & AppointmentFieldBit) != 0;
+    };
+    walk.showsAppointment = [](const TELabel& label, int slot) { return slot == label.ApptIndex(); };
+    walk.next = [&appointments](int) {
         if (appointments.Islast())
-            break;
+            return false;
         appointments.Next();
-    }
+        return true;
+    };
+    PagePlanner::drawPage(Elements(), canvas, context, PagePlanner::slotCount(highestApptIndex(), !Elements().empty()),
+                          walk);
     picture.Image(); // the drawing is finished before the window shows it
     printing_->ui().ExecutePreview(preview);
 }
