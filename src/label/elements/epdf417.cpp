@@ -92,19 +92,40 @@ TEStPDF417Barcode::Placed TEStPDF417Barcode::Place(Canvas& canvas, const Element
     ::Font font = p.symbol->GetFont();
     font.SetHeight(MulDiv(font.Height(), context.TargetHeight, int(Trunc(ch * 0.75))));
     p.symbol->SetFont(font);
-    p.at = QPoint(MulDiv(Left(), context.TargetWidth, int(Trunc(cw * 1.25))),
-                  MulDiv(Top(), context.TargetHeight, int(Trunc(ch * 1.25))));
-    p.dpiX = canvas.LogPixelsX();
-    p.dpiY = canvas.LogPixelsY();
-    if (context.PrintMode == 1) {
-        if (resolutionX_ != 0)
-            p.dpiX = resolutionX_;
-        if (resolutionY_ != 0)
-            p.dpiY = resolutionY_;
-    }
+    p.at = TargetTopLeft(context);
+    Resolution(canvas, context, p.dpiX, p.dpiY);
     p.size = p.symbol->DrawnSizeAtResolution(p.dpiX, p.dpiY);
     p.symbolArea = p.symbol->DrawnSymbolAtResolution(p.dpiX, p.dpiY).translated(p.at);
     return p;
+}
+
+QPoint TEStPDF417Barcode::TargetTopLeft(const ElementRenderContext& context) const
+{
+    return QPoint(MulDiv(Left(), context.TargetWidth, int(Trunc(context.ClientWidth * 1.25))),
+                  MulDiv(Top(), context.TargetHeight, int(Trunc(context.ClientHeight * 1.25))));
+}
+
+void TEStPDF417Barcode::Resolution(Canvas& canvas, const ElementRenderContext& context, int& dpiX, int& dpiY) const
+{
+    dpiX = canvas.LogPixelsX();
+    dpiY = canvas.LogPixelsY();
+    if (context.PrintMode == 1) {
+        if (resolutionX_ != 0)
+            dpiX = resolutionX_;
+        if (resolutionY_ != 0)
+            dpiY = resolutionY_;
+    }
+}
+
+Rect TEStPDF417Barcode::TargetRect(Canvas& canvas, const ElementRenderContext& context) const
+{
+    int dpiX = 0;
+    int dpiY = 0;
+    Resolution(canvas, context, dpiX, dpiY);
+    const QPoint at = TargetTopLeft(context);
+    const int screen = ScreenPixelsPerInch();
+    return Rect(at.x(), at.y(), at.x() + int(qint64(Width()) * dpiX / screen),
+                at.y() + int(qint64(Height()) * dpiY / screen));
 }
 
 Rect TEStPDF417Barcode::Footprint(Canvas& canvas, const ElementRenderContext& context) const

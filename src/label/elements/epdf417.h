@@ -70,6 +70,9 @@ public:
     // where 0), elsewhere at the target's effective resolution. Raises
     // E2DBarcodeError when the code cannot be encoded.
     Rect Footprint(Canvas& canvas, const ElementRenderContext& context) const;
+    // The element's box on the target: its top left as above, its size
+    // scaled from the screen to the resolution drawn at.
+    Rect TargetRect(Canvas& canvas, const ElementRenderContext& context) const;
 
     // Draws the whole symbol of the filled-in code. On the printer a symbol
     // that would leave the page fails the print: "Barcode <name> does not
@@ -85,5 +88,7 @@ private:
     PlaceholderPicture placeholder_;
 
     struct Placed;
+    QPoint TargetTopLeft(const ElementRenderContext& context) const;
+    void Resolution(Canvas& canvas, const ElementRenderContext& context, int& dpiX, int& dpiY) const;
     Placed Place(Canvas& canvas, const ElementRenderContext& context) const;
 };

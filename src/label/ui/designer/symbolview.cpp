@@ -13,6 +13,7 @@
 #include "platform/printing/printer_setup_file.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,8 +23,6 @@ int Overhang(const QRect& inner, const QRect& outer)
     return std::max({0, outer.left() - inner.left(), inner.right() - outer.right(), outer.top() - inner.top(),
                      inner.bottom() - outer.bottom()});
 }
-
-QRect ToQRect(const Rect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
 
 } // namespace
 
@@ -47,36 +46,65 @@ SymbolView LayOutSymbols(TMDILabel& document)
         context.PrinterPixelsPerInchX = PrinterPixelsPerInchX(setup->printer());
         context.PrinterPixelsPerInchY = PrinterPixelsPerInchY(setup->printer());
     }
-    // The surface stands for the whole page: its resolution is the
-    // printer's, scaled by the surface's share of the page.
-    const auto scaled = [](int ppi, int surface, int page) {
-        return page > 0 ? std::max(1, int(qint64(ppi) * surface / page)) : ppi;
-    };
-    const int dpiX = scaled(context.PrinterPixelsPerInchX, cw, document.LabelWidth());
-    const int dpiY = scaled(context.PrinterPixelsPerInchY, ch, document.LabelHeight());
+    // Drawn on the whole page at the printer's resolution (within a bound
+    // of pixels) and then scaled to the surface, so module widths round as
+    // they do on paper and the picture shows the printed proportions.
+    int pageW = document.LabelWidth();
+    int pageH = document.LabelHeight();
+    int dpiX = context.PrinterPixelsPerInchX;
+    int dpiY = context.PrinterPixelsPerInchY;
+    if (pageW <= 0 || pageH <= 0) {
+        pageW = cw;
+        pageH = ch;
+        dpiX = dpiY = ScreenPixelsPerInch();
+    }
+    constexpr double MaxPixels = 6e6;
+    const double shrink = std::min(1.0, std::sqrt(MaxPixels / (double(pageW) * pageH)));
+    const int w = std::max(1, int(pageW * shrink));
+    const int h = std::max(1, int(pageH * shrink));
+    context.TargetWidth = w;
+    context.TargetHeight = h;
+    context.PrinterPixelsPerInchX = std::max(1, int(dpiX * shrink));
+    context.PrinterPixelsPerInchY = std::max(1, int(dpiY * shrink));
 
-    view.picture = QImage(cw, ch, QImage::Format_ARGB32_Premultiplied);
-    view.picture.fill(Qt::transparent);
-    SetImageDpi(view.picture, dpiX, dpiY);
+    QImage page(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (page.isNull())
+        return view;
+    page.fill(Qt::transparent);
+    SetImageDpi(page, context.PrinterPixelsPerInchX, context.PrinterPixelsPerInchY);
+    // Each symbol's box as it prints (its design box moved and grown by the
+    // print's scale factors).
+    QHash<const Control*, QRect> boxes;
+    const auto toSurface = [&](const Rect& r) {
+        return QRect(QPoint(int(qint64(r.Left) * cw / w), int(qint64(r.Top) * ch / h)),
+                     QPoint(int(qint64(r.Right) * cw / w) - 1, int(qint64(r.Bottom) * ch / h) - 1));
+    };
     {
-        Canvas canvas(&view.picture);
+        Canvas canvas(&page);
         for (const Control* element : document.Elements()) {
             if (PagePlanner::layerOf(element) != PagePlanner::Layer::Symbol)
                 continue;
             try {
                 AsLabelElement(element)->draw(canvas, context);
                 Rect footprint;
-                if (auto* linear = qobject_cast<const TEStBarcode*>(element))
+                Rect box;
+                if (auto* linear = qobject_cast<const TEStBarcode*>(element)) {
                     footprint = linear->Footprint(canvas, context);
-                else if (auto* pdf = qobject_cast<const TEStPDF417Barcode*>(element))
+                    box = linear->TargetRect(context);
+                } else if (auto* pdf = qobject_cast<const TEStPDF417Barcode*>(element)) {
                     footprint = pdf->Footprint(canvas, context);
-                if (!footprint.IsEmpty())
-                    view.footprints.insert(element, ToQRect(footprint));
+                    box = pdf->TargetRect(canvas, context);
+                }
+                if (!footprint.IsEmpty()) {
+                    view.footprints.insert(element, toSurface(footprint));
+                    boxes.insert(element, toSurface(box));
+                }
             } catch (const std::exception&) {
                 // Not encodable even from the samples: the placeholder shows.
             }
         }
     }
+    view.picture = page.scaled(cw, ch, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     const QRect label(0, 0, cw, ch);
     for (const Control* element : document.Elements()) {
@@ -85,7 +113,7 @@ SymbolView LayOutSymbols(TMDILabel& document)
             continue;
         const QRect footprint = *found;
         QStringList why;
-        if (const int out = Overhang(footprint, element->BoundsRect()))
+        if (const int out = Overhang(footprint, boxes.value(element)))
             why << QStringLiteral("leaves its box by %1 px").arg(out);
         if (const int out = Overhang(footprint, label))
             why << QStringLiteral("leaves the label by %1 px").arg(out);
