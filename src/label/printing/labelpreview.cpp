@@ -9,6 +9,12 @@
 #include "label/printing/printstate.h"
 #include "label/printing/printui.h"
 #include "platform/canvas.h"
+#include "platform/canvas_tools.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 #include "platform/control.h"
 #include "platform/printing/printer.h"
 #include "label/document/labelhost.h"
@@ -61,9 +67,13 @@ void TMDILabel::PreviewLabel()
     context.ClientHeight = ClientHeight();
     context.TargetWidth = width;
     context.TargetHeight = height;
+    int pageWidth = 0;
+    int pageHeight = 0;
     if (PrinterSetup* setup = host_.PrinterSetupComponent()) {
         context.PrinterPixelsPerInchX = PrinterPixelsPerInchX(setup->printer());
         context.PrinterPixelsPerInchY = PrinterPixelsPerInchY(setup->printer());
+        pageWidth = setup->printer().PageWidth();
+        pageHeight = setup->printer().PageHeight();
     }
 
     // Every appointment slot shows, the first appointments in turn.
@@ -79,8 +89,39 @@ void TMDILabel::PreviewLabel()
         appointments.Next();
         return true;
     };
-    PagePlanner::drawPage(Elements(), canvas, context, PagePlanner::slotCount(highestApptIndex(), !Elements().empty()),
-                          walk);
+    const int maxSlot = PagePlanner::slotCount(highestApptIndex(), !Elements().empty());
+
+    // The label is drawn as the printer draws it, on a page of the
+    // printer's size and resolution (a very large page at a lower one), and
+    // scaled to the picture: symbols keep the share of the label they take
+    // on paper.
+    constexpr double MaxPagePixels = 16.0 * 1024 * 1024;
+    QImage page;
+    if (pageWidth > 0 && pageHeight > 0) {
+        const double shrink = std::min(1.0, std::sqrt(MaxPagePixels / (double(pageWidth) * pageHeight)));
+        if (shrink < 1.0) {
+            pageWidth = std::max(1, int(pageWidth * shrink));
+            pageHeight = std::max(1, int(pageHeight * shrink));
+            context.PrinterPixelsPerInchX = std::max(1, int(context.PrinterPixelsPerInchX * shrink));
+            context.PrinterPixelsPerInchY = std::max(1, int(context.PrinterPixelsPerInchY * shrink));
+        }
+        page = QImage(pageWidth, pageHeight, QImage::Format_RGB32);
+    }
+    if (!page.isNull()) {
+        page.fill(Qt::white);
+        SetImageDpi(page, context.PrinterPixelsPerInchX, context.PrinterPixelsPerInchY);
+        context.TargetWidth = pageWidth;
+        context.TargetHeight = pageHeight;
+        {
+            Canvas pageCanvas(&page);
+            PagePlanner::drawPage(Elements(), pageCanvas, context, maxSlot, walk);
+        }
+        canvas.Painter()->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        canvas.StretchDraw(Rect{0, 0, width, height}, page);
+        preview.SetPage(std::move(page));
+    } else {
+        PagePlanner::drawPage(Elements(), canvas, context, maxSlot, walk);
+    }
     picture.Image(); // the drawing is finished before the window shows it
     printing_->ui().ExecutePreview(preview);
 }
