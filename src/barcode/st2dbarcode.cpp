@@ -241,7 +241,7 @@ void TStCustom2DBarcode::DrawOnCanvasAt(Canvas& canvas, QPoint at)
     DrawOnCanvasAtResolution(canvas, at, canvas.LogPixelsX(), canvas.LogPixelsY());
 }
 
-void TStCustom2DBarcode::DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int dpiX, int dpiY)
+void TStCustom2DBarcode::DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int dpiX, int dpiY, bool symbolOnly)
 {
     // Composed straight onto the canvas, moved to `at` and clipped to the
     // scaled control: on a printer the modules stay rectangles and the
@@ -265,7 +265,14 @@ void TStCustom2DBarcode::DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int
             ~Restore() { p->restore(); }
         } restore{p};
         p->translate(at);
-        p->setClipRect(QRect(0, 0, w, h), Qt::IntersectClip);
+        QRect clip(0, 0, w, h);
+        if (symbolOnly && caption_.isEmpty()) {
+            Compose(nullptr, w, h);
+            const Rect& r = symbolRect_;
+            clip &= QRect(QPoint(r.Left - quietZone_, r.Top - quietZone_),
+                          QPoint(r.Right + quietZone_ - 1, r.Bottom + quietZone_ - 1));
+        }
+        p->setClipRect(clip, Qt::IntersectClip);
         Compose(&canvas, w, h);
     });
 }

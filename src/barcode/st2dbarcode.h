@@ -100,7 +100,9 @@ public:
     void DrawOnCanvasAt(Canvas& canvas, QPoint at);
     // Draws onto the canvas as if its device had dpiX by dpiY dots per inch;
     // 0 in either direction draws at screen size.
-    void DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int dpiX, int dpiY);
+    // With symbolOnly, only the symbol with its quiet zones (and the caption)
+    // is drawn: the rest of the box keeps what is under it.
+    void DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int dpiX, int dpiY, bool symbolOnly = false);
     // The size DrawOnCanvasAtResolution covers: the control's size scaled to
     // the resolution, grown where the symbol with its quiet zones is larger.
     QSize DrawnSizeAtResolution(int dpiX, int dpiY);

@@ -171,6 +171,10 @@ public:
     // covers the rectangle and the symbol's quiet zones, also where a
     // symbol wider than the rectangle leaves it.
     virtual void DrawOnCanvas(Canvas& canvas, const Rect& rect);
+    // DrawOnCanvas in two steps: the background alone, then the bars and
+    // the human-readable line alone.
+    void DrawBackgroundOnCanvas(Canvas& canvas, const Rect& rect);
+    void DrawInkOnCanvas(Canvas& canvas, const Rect& rect);
     // What DrawOnCanvas covers of `canvas` for `rect`: the rectangle, the
     // symbol with its quiet zones and its human-readable line.
     Rect SymbolFootprint(Canvas& canvas, const Rect& rect);

@@ -227,17 +227,28 @@ Rect TStBarCode::SymbolFootprint(Canvas& canvas, const Rect& rect)
 
 void TStBarCode::DrawOnCanvas(Canvas& canvas, const Rect& rect)
 {
+    DrawBackgroundOnCanvas(canvas, rect);
+    DrawInkOnCanvas(canvas, rect);
+}
+
+void TStBarCode::DrawBackgroundOnCanvas(Canvas& canvas, const Rect& rect)
+{
     Rect background = rect;
     try {
         background = SymbolFootprint(canvas, rect);
     } catch (const Exception&) {
-        // The drawing below meets the same error after the box's background.
+        // The drawing of the bars meets the same error after the box's background.
     }
     CanvasStateGuard guard(canvas);
-    canvas.SetFontPixelsPerInch(font_.PixelsPerInch());
-    canvas.SetFont(font_);
     canvas.brush().SetStyle(Brush::bsSolid);
     canvas.brush().SetColor(color_);
     canvas.FillRect(background);
+}
+
+void TStBarCode::DrawInkOnCanvas(Canvas& canvas, const Rect& rect)
+{
+    CanvasStateGuard guard(canvas);
+    canvas.SetFontPixelsPerInch(font_.PixelsPerInch());
+    canvas.SetFont(font_);
     SetBarPaint(canvas, Shrunk(rect));
 }

@@ -126,19 +126,34 @@ std::unique_ptr<TStBarCode> TEStBarcode::Symbol(const ElementRenderContext& cont
     return symbol;
 }
 
+std::unique_ptr<TStBarCode> TEStBarcode::DrawnSymbol(const ElementRenderContext& context) const
+{
+    std::unique_ptr<TStBarCode> symbol = Symbol(context, true);
+    // The preview shows the background and the text without bars.
+    if (!symbol && context.PrintMode != 0)
+        symbol = Symbol(context, false);
+    return symbol;
+}
+
 void TEStBarcode::draw(Canvas& canvas, const ElementRenderContext& context) const
 {
+    drawBackground(canvas, context);
+    drawInk(canvas, context);
+}
+
+void TEStBarcode::drawBackground(Canvas& canvas, const ElementRenderContext& context) const
+{
+    if (std::unique_ptr<TStBarCode> symbol = DrawnSymbol(context))
+        symbol->DrawBackgroundOnCanvas(canvas, TargetRect(context));
+}
+
+void TEStBarcode::drawInk(Canvas& canvas, const ElementRenderContext& context) const
+{
     const Rect r = TargetRect(context);
-    std::unique_ptr<TStBarCode> symbol = Symbol(context, true);
-    if (!symbol) {
-        if (context.PrintMode == 0) {
-            DrawPlaceholderFace(canvas, r, placeholder_, SymbologyName(BarCodeType()));
-            return;
-        }
-        // The preview shows the background and the text without bars.
-        symbol = Symbol(context, false);
-    }
-    symbol->DrawOnCanvas(canvas, r);
+    if (std::unique_ptr<TStBarCode> symbol = DrawnSymbol(context))
+        symbol->DrawInkOnCanvas(canvas, r);
+    else
+        DrawPlaceholderFace(canvas, r, placeholder_, SymbologyName(BarCodeType()));
 }
 
 Rect TEStBarcode::Footprint(Canvas& canvas, const ElementRenderContext& context) const

@@ -87,6 +87,9 @@ public:
     // cannot be encoded fails a print with the barcode named, shows the
     // background in the preview and the placeholder on the design surface.
     void draw(Canvas& canvas, const ElementRenderContext& context) const override;
+    // The box's and the quiet zones' background; the bars and the line.
+    void drawBackground(Canvas& canvas, const ElementRenderContext& context) const override;
+    void drawInk(Canvas& canvas, const ElementRenderContext& context) const override;
 
     // What draw covers on the target: the box, the symbol with its quiet
     // zones and its human-readable line. Empty when the code cannot be
@@ -95,6 +98,9 @@ public:
 
 private:
     std::unique_ptr<TStBarCode> Symbol(const ElementRenderContext& context, bool encode) const;
+    // The symbol drawn: encoded, or in the preview one without bars; none
+    // on the design surface when the code cannot be encoded.
+    std::unique_ptr<TStBarCode> DrawnSymbol(const ElementRenderContext& context) const;
 
     TEFieldtype field_ = TEFieldtype::None;
     PlaceholderPicture placeholder_;

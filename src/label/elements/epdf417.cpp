@@ -134,28 +134,60 @@ Rect TEStPDF417Barcode::Footprint(Canvas& canvas, const ElementRenderContext& co
     return Rect::FromQRect(p.symbolArea);
 }
 
-void TEStPDF417Barcode::draw(Canvas& canvas, const ElementRenderContext& context) const
+bool TEStPDF417Barcode::PlaceToDraw(Canvas& canvas, const ElementRenderContext& context, Placed& placed) const
 {
-    Placed p;
     try {
-        p = Place(canvas, context);
+        placed = Place(canvas, context);
     } catch (const Exception&) {
         if (context.PrintMode != 0)
             throw;
-        CanvasStateGuard keep(canvas);
-        canvas.brush().SetColor(QColor(255, 255, 255));
-        const int cw = context.ClientWidth;
-        const int ch = context.ClientHeight;
-        const Rect r(MulDiv(Left(), context.TargetWidth, cw), MulDiv(Top(), context.TargetHeight, ch),
-                     MulDiv(Left() + Width(), context.TargetWidth, cw), MulDiv(Top() + Height(), context.TargetHeight, ch));
-        DrawPlaceholderFace(canvas, r, placeholder_, QStringLiteral(" PDF417 "));
-        return;
+        return false;
     }
     if (context.PrintMode == 1) {
         // A symbol cut by the page's edge cannot be read: nothing is printed.
         const QRect page(0, 0, context.TargetWidth, context.TargetHeight);
-        if (!page.contains(p.symbolArea))
+        if (!page.contains(placed.symbolArea))
             throw EStBarCodeError(QStringLiteral("Barcode %1 does not fit on the label").arg(objectName()));
     }
+    return true;
+}
+
+void TEStPDF417Barcode::DrawPlaceholder(Canvas& canvas, const ElementRenderContext& context) const
+{
+    const int cw = context.ClientWidth;
+    const int ch = context.ClientHeight;
+    const Rect r(MulDiv(Left(), context.TargetWidth, cw), MulDiv(Top(), context.TargetHeight, ch),
+                 MulDiv(Left() + Width(), context.TargetWidth, cw), MulDiv(Top() + Height(), context.TargetHeight, ch));
+    DrawPlaceholderFace(canvas, r, placeholder_, QStringLiteral(" PDF417 "));
+}
+
+void TEStPDF417Barcode::draw(Canvas& canvas, const ElementRenderContext& context) const
+{
+    Placed p;
+    if (!PlaceToDraw(canvas, context, p)) {
+        DrawPlaceholder(canvas, context);
+        return;
+    }
     p.symbol->DrawOnCanvasAtResolution(canvas, p.at, p.dpiX, p.dpiY);
+}
+
+void TEStPDF417Barcode::drawBackground(Canvas& canvas, const ElementRenderContext& context) const
+{
+    Placed p;
+    if (!PlaceToDraw(canvas, context, p))
+        return;
+    CanvasStateGuard keep(canvas);
+    canvas.brush().SetStyle(Brush::bsSolid);
+    canvas.brush().SetColor(BackgroundColor());
+    canvas.FillRect(Rect::FromQRect(QRect(p.at, p.size)));
+}
+
+void TEStPDF417Barcode::drawInk(Canvas& canvas, const ElementRenderContext& context) const
+{
+    Placed p;
+    if (!PlaceToDraw(canvas, context, p)) {
+        DrawPlaceholder(canvas, context);
+        return;
+    }
+    p.symbol->DrawOnCanvasAtResolution(canvas, p.at, p.dpiX, p.dpiY, true);
 }

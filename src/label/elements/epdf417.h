@@ -79,6 +79,9 @@ public:
     // fit on the label". A code that cannot be encoded raises, except on the
     // design surface, which shows the placeholder.
     void draw(Canvas& canvas, const ElementRenderContext& context) const override;
+    // The drawn area's background; the symbol with its quiet zones.
+    void drawBackground(Canvas& canvas, const ElementRenderContext& context) const override;
+    void drawInk(Canvas& canvas, const ElementRenderContext& context) const override;
 
 private:
     TEFieldtype field_ = TEFieldtype::None;
@@ -91,4 +94,8 @@ private:
     QPoint TargetTopLeft(const ElementRenderContext& context) const;
     void Resolution(Canvas& canvas, const ElementRenderContext& context, int& dpiX, int& dpiY) const;
     Placed Place(Canvas& canvas, const ElementRenderContext& context) const;
+    // Placed and, on the printer, checked to stay on the page; false on the
+    // design surface for a code that cannot be encoded.
+    bool PlaceToDraw(Canvas& canvas, const ElementRenderContext& context, Placed& placed) const;
+    void DrawPlaceholder(Canvas& canvas, const ElementRenderContext& context) const;
 };

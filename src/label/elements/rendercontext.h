@@ -34,6 +34,10 @@ class LabelElement {
 public:
     virtual ~LabelElement() = default;
     virtual void draw(Canvas& canvas, const ElementRenderContext& context) const = 0;
+    // draw in two steps, for a page that puts every symbol's background
+    // down before any symbol's bars: the background alone, then the rest.
+    virtual void drawBackground(Canvas&, const ElementRenderContext&) const {}
+    virtual void drawInk(Canvas& canvas, const ElementRenderContext& context) const { draw(canvas, context); }
 };
 
 // The element's drawing entry, or null for a control that is no label

@@ -35,10 +35,20 @@ namespace {
 void drawLayer(const std::vector<Control*>& elements, Layer layer, Canvas& canvas, const ElementRenderContext& context,
                const std::function<bool(const Control*)>& wanted, bool& drawn)
 {
+    if (layer == Layer::Symbol) {
+        // Every symbol's background first: no symbol's background covers
+        // another's bars or quiet zones.
+        for (const Control* element : elements)
+            if (layerOf(element) == layer)
+                AsLabelElement(element)->drawBackground(canvas, context);
+    }
     for (const Control* element : elements) {
         if (layerOf(element) != layer || (wanted && !wanted(element)))
             continue;
-        AsLabelElement(element)->draw(canvas, context);
+        if (layer == Layer::Symbol)
+            AsLabelElement(element)->drawInk(canvas, context);
+        else
+            AsLabelElement(element)->draw(canvas, context);
         drawn = true;
     }
 }
@@ -72,17 +82,29 @@ bool drawPage(const std::vector<Control*>& elements, Canvas& canvas, const Eleme
 void drawAll(const std::vector<Control*>& elements, Canvas& canvas, const ElementRenderContext& context,
              const std::function<void(const Control*)>& onError)
 {
-    for (const Layer layer : {Layer::Area, Layer::Symbol, Layer::Text}) {
+    const auto each = [&](Layer layer, void (LabelElement::*step)(Canvas&, const ElementRenderContext&) const) {
         for (const Control* element : elements) {
             if (layerOf(element) != layer)
                 continue;
             try {
-                AsLabelElement(element)->draw(canvas, context);
+                (AsLabelElement(element)->*step)(canvas, context);
             } catch (...) {
                 onError(element);
             }
         }
+    };
+    each(Layer::Area, &LabelElement::draw);
+    // An element's error is reported once, from the second step.
+    for (const Control* element : elements) {
+        if (layerOf(element) != Layer::Symbol)
+            continue;
+        try {
+            AsLabelElement(element)->drawBackground(canvas, context);
+        } catch (...) {
+        }
     }
+    each(Layer::Symbol, &LabelElement::drawInk);
+    each(Layer::Text, &LabelElement::draw);
 }
 
 } // namespace PagePlanner

@@ -9,6 +9,7 @@
 #include "label/elements/elabel.h"
 #include "label/elements/elementclasses.h"
 #include "label/elements/epdf417.h"
+#include "label/printing/pageplanner.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,38 @@ TEST(ElementPrint, EveryElementIsLeftAsItWasFound)
         }
         EXPECT_EQ(StorableProperties(*e), before);
     }
+}
+
+} // namespace
+
+namespace {
+
+// On a page every symbol's background goes down before any symbol's bars:
+// a later barcode whose box covers an earlier one leaves its bars and quiet
+// zones alone, and both read.
+TEST(ElementPrint, ALaterSymbolsBackgroundNeverCoversAnEarlierSymbol)
+{
+    BarcodeFixture f;
+    TEStBarcode first(f.prog.path());
+    first.setObjectName(QStringLiteral("First"));
+    first.SetCode(QStringLiteral("[SURNAME]"));
+    first.SetBounds(20, 20, 120, 60);
+    TEStBarcode later(f.prog.path());
+    later.setObjectName(QStringLiteral("Later"));
+    later.SetCode(QStringLiteral("[FORENAME]"));
+    later.SetColor(QColor(255, 255, 200)); // its box's background shows where it reaches
+    later.SetBounds(20, 20, 480, 60);
+    const std::vector<Control*> elements{&first, &later};
+    ElementRenderContext c = f.context(1);
+    c.TargetWidth = f.page.width();
+    c.TargetHeight = f.page.height();
+    {
+        Canvas canvas(&f.page);
+        PagePlanner::drawAll(elements, canvas, c, [](const Control* e) {
+            ADD_FAILURE() << e->objectName().toStdString() << " failed";
+        });
+    }
+    EXPECT_EQ(Decode(f.page, ZXing::BarcodeFormat::Code128), (std::vector<std::string>{"Jane", "Smith"}));
 }
 
 } // namespace

@@ -81,11 +81,20 @@ SymbolView LayOutSymbols(TMDILabel& document)
     };
     {
         Canvas canvas(&page);
+        // Backgrounds first, as on a page.
         for (const Control* element : document.Elements()) {
             if (PagePlanner::layerOf(element) != PagePlanner::Layer::Symbol)
                 continue;
             try {
-                AsLabelElement(element)->draw(canvas, context);
+                AsLabelElement(element)->drawBackground(canvas, context);
+            } catch (const std::exception&) {
+            }
+        }
+        for (const Control* element : document.Elements()) {
+            if (PagePlanner::layerOf(element) != PagePlanner::Layer::Symbol)
+                continue;
+            try {
+                AsLabelElement(element)->drawInk(canvas, context);
                 Rect footprint;
                 Rect box;
                 if (auto* linear = qobject_cast<const TEStBarcode*>(element)) {
