@@ -73,6 +73,9 @@ TEST_F(SymbolMarks, RealSymbolsAtTheirPrintedSizeAndNoMarksWhereAllFits)
     EXPECT_EQ(RedPixels(face, face.rect()), 0);
     ASSERT_NE(FootprintLine(*w), nullptr);
     EXPECT_FALSE(FootprintLine(*w)->isVisible());
+    // A new barcode is a Code 128 in subset B, which holds every printable
+    // character.
+    EXPECT_EQ(qobject_cast<TEStBarcode*>(code)->Code128Subset(), TStBarCode::csCodeB);
     // Real symbols, not the placeholder pictures.
     EXPECT_FALSE(qobject_cast<TEStBarcode*>(code)->PlaceholderDecoded());
     EXPECT_FALSE(qobject_cast<TEStPDF417Barcode*>(pdf)->PlaceholderDecoded());
