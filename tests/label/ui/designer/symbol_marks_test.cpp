@@ -135,4 +135,18 @@ TEST_F(SymbolMarks, OutsideItsBoxOutsideTheLabelAndOverlapsAreMarked)
     EXPECT_TRUE(WaitFor([&] { return !FootprintLine(*w)->isVisible(); }));
 }
 
+// The sample label the demonstration set-up ships: its symbols stay in
+// their boxes, on the label and clear of the texts.
+TEST_F(SymbolMarks, TheShippedSampleLabelHasNoMarks)
+{
+    auto w = newWindow();
+    w->document().LoadFromFile(qEnvironmentVariable("STAVORA_FIXTURES") + QStringLiteral("/../../tools/demo-setup/Sample.lbl"));
+    ASSERT_EQ(w->document().Elements().size(), 4u);
+    w->surface().update();
+    const QImage face = w->surface().grab().toImage();
+    Screenshot(w.get(), QStringLiteral("designer-sample-label"));
+    EXPECT_TRUE(w->surface().FootprintNotes().isEmpty()) << qPrintable(w->surface().FootprintNotes().join('\n'));
+    EXPECT_EQ(RedPixels(face, face.rect()), 0);
+}
+
 } // namespace
