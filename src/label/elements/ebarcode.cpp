@@ -137,23 +137,17 @@ std::unique_ptr<TStBarCode> TEStBarcode::DrawnSymbol(const ElementRenderContext&
 
 void TEStBarcode::draw(Canvas& canvas, const ElementRenderContext& context) const
 {
-    drawBackground(canvas, context);
-    drawInk(canvas, context);
+    drawBackground(canvas, context)();
 }
 
-void TEStBarcode::drawBackground(Canvas& canvas, const ElementRenderContext& context) const
-{
-    if (std::unique_ptr<TStBarCode> symbol = DrawnSymbol(context))
-        symbol->DrawBackgroundOnCanvas(canvas, TargetRect(context));
-}
-
-void TEStBarcode::drawInk(Canvas& canvas, const ElementRenderContext& context) const
+std::function<void()> TEStBarcode::drawBackground(Canvas& canvas, const ElementRenderContext& context) const
 {
     const Rect r = TargetRect(context);
-    if (std::unique_ptr<TStBarCode> symbol = DrawnSymbol(context))
-        symbol->DrawInkOnCanvas(canvas, r);
-    else
-        DrawPlaceholderFace(canvas, r, placeholder_, SymbologyName(BarCodeType()));
+    std::shared_ptr<TStBarCode> symbol = DrawnSymbol(context);
+    if (!symbol)
+        return [this, &canvas, r] { DrawPlaceholderFace(canvas, r, placeholder_, SymbologyName(BarCodeType())); };
+    symbol->DrawBackgroundOnCanvas(canvas, r);
+    return [symbol, &canvas, r] { symbol->DrawInkOnCanvas(canvas, r); };
 }
 
 Rect TEStBarcode::Footprint(Canvas& canvas, const ElementRenderContext& context) const

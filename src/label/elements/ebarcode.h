@@ -87,9 +87,9 @@ public:
     // cannot be encoded fails a print with the barcode named, shows the
     // background in the preview and the placeholder on the design surface.
     void draw(Canvas& canvas, const ElementRenderContext& context) const override;
-    // The box's and the quiet zones' background; the bars and the line.
-    void drawBackground(Canvas& canvas, const ElementRenderContext& context) const override;
-    void drawInk(Canvas& canvas, const ElementRenderContext& context) const override;
+    // The box's and the quiet zones' background now; the bars and the line
+    // when the returned step runs.
+    std::function<void()> drawBackground(Canvas& canvas, const ElementRenderContext& context) const override;
 
     // What draw covers on the target: the box, the symbol with its quiet
     // zones and its human-readable line. Empty when the code cannot be

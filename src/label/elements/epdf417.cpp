@@ -171,23 +171,16 @@ void TEStPDF417Barcode::draw(Canvas& canvas, const ElementRenderContext& context
     p.symbol->DrawOnCanvasAtResolution(canvas, p.at, p.dpiX, p.dpiY);
 }
 
-void TEStPDF417Barcode::drawBackground(Canvas& canvas, const ElementRenderContext& context) const
+std::function<void()> TEStPDF417Barcode::drawBackground(Canvas& canvas, const ElementRenderContext& context) const
 {
-    Placed p;
-    if (!PlaceToDraw(canvas, context, p))
-        return;
-    CanvasStateGuard keep(canvas);
-    canvas.brush().SetStyle(Brush::bsSolid);
-    canvas.brush().SetColor(BackgroundColor());
-    canvas.FillRect(Rect::FromQRect(QRect(p.at, p.size)));
-}
-
-void TEStPDF417Barcode::drawInk(Canvas& canvas, const ElementRenderContext& context) const
-{
-    Placed p;
-    if (!PlaceToDraw(canvas, context, p)) {
-        DrawPlaceholder(canvas, context);
-        return;
+    auto p = std::make_shared<Placed>();
+    if (!PlaceToDraw(canvas, context, *p))
+        return [this, &canvas, context] { DrawPlaceholder(canvas, context); };
+    {
+        CanvasStateGuard keep(canvas);
+        canvas.brush().SetStyle(Brush::bsSolid);
+        canvas.brush().SetColor(BackgroundColor());
+        canvas.FillRect(Rect::FromQRect(QRect(p->at, p->size)));
     }
-    p.symbol->DrawOnCanvasAtResolution(canvas, p.at, p.dpiX, p.dpiY, true);
+    return [p, &canvas] { p->symbol->DrawOnCanvasAtResolution(canvas, p->at, p->dpiX, p->dpiY, true); };
 }

@@ -79,9 +79,9 @@ public:
     // fit on the label". A code that cannot be encoded raises, except on the
     // design surface, which shows the placeholder.
     void draw(Canvas& canvas, const ElementRenderContext& context) const override;
-    // The drawn area's background; the symbol with its quiet zones.
-    void drawBackground(Canvas& canvas, const ElementRenderContext& context) const override;
-    void drawInk(Canvas& canvas, const ElementRenderContext& context) const override;
+    // The drawn area's background now; the symbol with its quiet zones when
+    // the returned step runs.
+    std::function<void()> drawBackground(Canvas& canvas, const ElementRenderContext& context) const override;
 
 private:
     TEFieldtype field_ = TEFieldtype::None;

@@ -4,6 +4,8 @@
 // every element has. The page planner fills one context per drawing and
 // hands it to every element; nothing here is global.
 
+#include <functional>
+
 class Canvas;
 class Control;
 class FieldEngine;
@@ -35,9 +37,12 @@ public:
     virtual ~LabelElement() = default;
     virtual void draw(Canvas& canvas, const ElementRenderContext& context) const = 0;
     // draw in two steps, for a page that puts every symbol's background
-    // down before any symbol's bars: the background alone, then the rest.
-    virtual void drawBackground(Canvas&, const ElementRenderContext&) const {}
-    virtual void drawInk(Canvas& canvas, const ElementRenderContext& context) const { draw(canvas, context); }
+    // down before any symbol's bars: puts the background down now and
+    // returns what draws the rest, run later on the same canvas.
+    virtual std::function<void()> drawBackground(Canvas& canvas, const ElementRenderContext& context) const
+    {
+        return [this, &canvas, context] { draw(canvas, context); };
+    }
 };
 
 // The element's drawing entry, or null for a control that is no label

@@ -38,17 +38,19 @@ void drawLayer(const std::vector<Control*>& elements, Layer layer, Canvas& canva
     if (layer == Layer::Symbol) {
         // Every symbol's background first: no symbol's background covers
         // another's bars or quiet zones.
+        std::vector<std::function<void()>> rest;
         for (const Control* element : elements)
             if (layerOf(element) == layer)
-                AsLabelElement(element)->drawBackground(canvas, context);
+                rest.push_back(AsLabelElement(element)->drawBackground(canvas, context));
+        for (const auto& step : rest)
+            step();
+        drawn = drawn || !rest.empty();
+        return;
     }
     for (const Control* element : elements) {
         if (layerOf(element) != layer || (wanted && !wanted(element)))
             continue;
-        if (layer == Layer::Symbol)
-            AsLabelElement(element)->drawInk(canvas, context);
-        else
-            AsLabelElement(element)->draw(canvas, context);
+        AsLabelElement(element)->draw(canvas, context);
         drawn = true;
     }
 }
@@ -82,29 +84,25 @@ bool drawPage(const std::vector<Control*>& elements, Canvas& canvas, const Eleme
 void drawAll(const std::vector<Control*>& elements, Canvas& canvas, const ElementRenderContext& context,
              const std::function<void(const Control*)>& onError)
 {
-    const auto each = [&](Layer layer, void (LabelElement::*step)(Canvas&, const ElementRenderContext&) const) {
-        for (const Control* element : elements) {
-            if (layerOf(element) != layer)
-                continue;
-            try {
-                (AsLabelElement(element)->*step)(canvas, context);
-            } catch (...) {
-                onError(element);
-            }
+    const auto guarded = [&](const Control* element, const std::function<void()>& step) {
+        try {
+            step();
+        } catch (...) {
+            onError(element);
         }
     };
-    each(Layer::Area, &LabelElement::draw);
-    // An element's error is reported once, from the second step.
-    for (const Control* element : elements) {
-        if (layerOf(element) != Layer::Symbol)
-            continue;
-        try {
-            AsLabelElement(element)->drawBackground(canvas, context);
-        } catch (...) {
-        }
-    }
-    each(Layer::Symbol, &LabelElement::drawInk);
-    each(Layer::Text, &LabelElement::draw);
+    for (const Control* element : elements)
+        if (layerOf(element) == Layer::Area)
+            guarded(element, [&] { AsLabelElement(element)->draw(canvas, context); });
+    std::vector<std::pair<const Control*, std::function<void()>>> rest;
+    for (const Control* element : elements)
+        if (layerOf(element) == Layer::Symbol)
+            guarded(element, [&] { rest.emplace_back(element, AsLabelElement(element)->drawBackground(canvas, context)); });
+    for (const auto& [element, step] : rest)
+        guarded(element, step);
+    for (const Control* element : elements)
+        if (layerOf(element) == Layer::Text)
+            guarded(element, [&] { AsLabelElement(element)->draw(canvas, context); });
 }
 
 } // namespace PagePlanner

@@ -82,19 +82,20 @@ SymbolView LayOutSymbols(TMDILabel& document)
     {
         Canvas canvas(&page);
         // Backgrounds first, as on a page.
+        QHash<const Control*, std::function<void()>> rest;
         for (const Control* element : document.Elements()) {
             if (PagePlanner::layerOf(element) != PagePlanner::Layer::Symbol)
                 continue;
             try {
-                AsLabelElement(element)->drawBackground(canvas, context);
+                rest.insert(element, AsLabelElement(element)->drawBackground(canvas, context));
             } catch (const std::exception&) {
             }
         }
         for (const Control* element : document.Elements()) {
-            if (PagePlanner::layerOf(element) != PagePlanner::Layer::Symbol)
+            if (!rest.contains(element))
                 continue;
             try {
-                AsLabelElement(element)->drawInk(canvas, context);
+                rest.value(element)();
                 Rect footprint;
                 Rect box;
                 if (auto* linear = qobject_cast<const TEStBarcode*>(element)) {
