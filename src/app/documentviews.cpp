@@ -2,7 +2,7 @@
 
 #include "label/document/mdilabel.h"
 #include "label/jobs/mdijob.h"
-#include "label/printing/elementdraw.h"
+#include "label/printing/pageplanner.h"
 #include "platform/canvas.h"
 #include "platform/canvas_tools.h"
 #include "platform/control.h"
@@ -41,17 +41,14 @@ QImage ReadOnlyLabelView::Render() const
     context.PrintMode = 2;
     context.ClientWidth = size.width();
     context.ClientHeight = size.height();
+    context.TargetWidth = size.width();
+    context.TargetHeight = size.height();
     context.PrinterPixelsPerInchX = 96;
     context.PrinterPixelsPerInchY = 96;
     {
         Canvas canvas(&image);
-        for (Control* element : document_.Elements()) {
-            try {
-                ElementDraw::draw(element, canvas, size.width(), size.height(), context);
-            } catch (const std::exception&) {
-                // An element that cannot draw itself shows nothing; printing reports it.
-            }
-        }
+        // An element that cannot draw itself shows nothing; printing reports it.
+        PagePlanner::drawAll(document_.Elements(), canvas, context, [](const Control*) {});
     }
     return image;
 }

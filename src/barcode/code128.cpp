@@ -6,6 +6,7 @@ constexpr int CodeA = 101;
 constexpr int CodeB = 100;
 constexpr int CodeC = 99;
 constexpr int BackslashValue = 60;
+constexpr int Shift = 98;
 
 bool IsDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
@@ -13,14 +14,15 @@ bool IsDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 } // namespace
 
-int Code128Converter::SetABValue(QChar c)
+int Code128Converter::SetValue(Code128Set set, QChar c)
 {
     const int ch = c.unicode();
-    if (ch >= 32 && ch <= 126)
-        return ch - 32;
-    if (ch < 32)
-        return ch + 64;
-    return SpecialValue(c);
+    if (set == Code128Set::A) {
+        if (ch < 32)
+            return ch + 64;
+        return ch <= 95 ? ch - 32 : -1;
+    }
+    return ch >= 32 && ch <= 127 ? ch - 32 : -1;
 }
 
 int Code128Converter::SpecialValue(QChar c)
@@ -65,53 +67,65 @@ void Code128Converter::Append(int value)
     ++added_;
 }
 
-int Code128Converter::DigitRunLength() const
+void Code128Converter::SwitchTo(Code128Set set)
 {
-    const int remaining = in_.Remaining();
-    int n = 0;
-    while (n < remaining && IsDigit(in_.Peek(n)))
-        ++n;
-    return n;
+    Append(set == Code128Set::A ? CodeA : set == Code128Set::B ? CodeB : CodeC);
+    set_ = set;
 }
 
-void Code128Converter::PadOddDigitRun()
+bool Code128Converter::AddSpecial()
 {
-    if (DigitRunLength() % 2 != 0)
-        in_.PutInFront(u'0');
+    const char16_t c = in_.Peek(0).unicode();
+    const int value = SpecialValue(QChar(c));
+    if (value < 0)
+        return false;
+    Append(value);
+    in_.Skip(1);
+    // The set the reader of the symbol is in after it.
+    if (c >= 136 && c <= 138)
+        set_ = c == 136 ? Code128Set::A : c == 137 ? Code128Set::B : Code128Set::C;
+    else if (c == 135)
+        set_ = Code128Set::C;
+    else if (c == 134 && set_ != Code128Set::B)
+        set_ = Code128Set::B; // in set B the same value is FNC 4
+    return true;
 }
 
 void Code128Converter::AddSetABValue()
 {
-    const int v = SetABValue(in_.Peek(0));
+    const QChar c = in_.Peek(0);
+    int v = SetValue(set_, c);
+    if (v >= 0) {
+        Append(v);
+        in_.Skip(1);
+        return;
+    }
+    const Code128Set other = set_ == Code128Set::A ? Code128Set::B : Code128Set::A;
+    v = SetValue(other, c);
     if (v < 0)
         InvalidCharacter();
+    // One character of the other set is shifted; a run of them changes set.
+    const bool run = in_.Remaining() > 1 && SetValue(set_, in_.Peek(1)) < 0 && SetValue(other, in_.Peek(1)) >= 0;
+    if (run)
+        SwitchTo(other);
+    else
+        Append(Shift);
     Append(v);
     in_.Skip(1);
 }
 
 void Code128Converter::AddSetCValue()
 {
-    const int special = SpecialValue(in_.Peek(0));
-    if (special >= 0) {
-        Append(special);
-        in_.Skip(1);
+    const QChar first = in_.Peek(0);
+    if (IsDigit(first) && in_.Remaining() > 1 && IsDigit(in_.Peek(1))) {
+        Append((first.unicode() - '0') * 10 + (in_.Peek(1).unicode() - '0'));
+        in_.Skip(2);
         return;
     }
-    // A digit pair, or a last digit alone (which reads as "0d").
-    const QChar first = in_.Peek(0);
-    if (!IsDigit(first))
-        InvalidCharacter();
-    int value = first.unicode() - '0';
-    int used = 1;
-    if (in_.Remaining() > 1) {
-        const QChar second = in_.Peek(1);
-        if (!IsDigit(second))
-            InvalidCharacter();
-        value = value * 10 + (second.unicode() - '0');
-        used = 2;
-    }
-    Append(value);
-    in_.Skip(used);
+    // Set C holds digit pairs only: a lone digit or any other character is
+    // read in set B (set A for control characters).
+    SwitchTo(SetValue(Code128Set::B, first) >= 0 ? Code128Set::B : Code128Set::A);
+    AddSetABValue();
 }
 
 int Code128Converter::Code128Values(char16_t start, QStringView code, TStSymbolValues& values)
@@ -124,13 +138,8 @@ int Code128Converter::Code128Values(char16_t start, QStringView code, TStSymbolV
     values_ = &values;
     added_ = 0;
     set_ = subset_;
-    pad_ = subset_ == Code128Set::C;
 
     while (in_.Remaining() > 0) {
-        if (pad_ && IsDigit(in_.Peek(0))) {
-            pad_ = false;
-            PadOddDigitRun();
-        }
         if (extendedSyntax_ && in_.Peek(0) == QLatin1Char('\\') && in_.Remaining() > 1) {
             char16_t next = in_.Peek(1).unicode();
             if (next >= 'a' && next <= 'c')
@@ -150,7 +159,6 @@ int Code128Converter::Code128Values(char16_t start, QStringView code, TStSymbolV
             if (next == 'C' && set_ != Code128Set::C) {
                 Append(CodeC);
                 set_ = Code128Set::C;
-                pad_ = true;
                 in_.Skip(2);
                 continue;
             }
@@ -162,6 +170,8 @@ int Code128Converter::Code128Values(char16_t start, QStringView code, TStSymbolV
             // Not an escape: drop the backslash, take what follows as it stands.
             in_.Skip(1);
         }
+        if (AddSpecial())
+            continue;
         if (set_ == Code128Set::C)
             AddSetCValue();
         else

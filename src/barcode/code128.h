@@ -1,9 +1,12 @@
 #pragma once
-// Code 128 content to symbol values. The code set in force comes from the
-// chosen subset and changes only where the content says so (an escape with
-// extended syntax); characters 130 to 139 stand for the symbology's function,
-// shift, code-set, start and stop characters. A content's start character
-// (136, 137 or 138) is expected in front.
+// Code 128 content to symbol values. The symbol starts in the chosen subset
+// (or the start character the content leads with); a character that set
+// cannot hold is reached with a SHIFT (one character) or a change of code
+// set, as the symbology allows, so the symbol always reads as the content.
+// Only a character no set holds is refused. Extended syntax escapes change
+// the set where the content says so; characters 130 to 139 stand for the
+// symbology's function, shift, code-set, start and stop characters. A
+// content's start character (136, 137 or 138) is expected in front.
 
 #include "barcode/stbarcodeinfo.h"
 
@@ -24,14 +27,15 @@ public:
     // The same with the start character given apart (0: it leads the code).
     int Code128Values(char16_t start, QStringView code, TStSymbolValues& values);
 
-    // The value of a character under the sets A and B rule, or -1.
-    static int SetABValue(QChar c);
+    // The value of a character in code set A or B, or -1 when that set does
+    // not hold it.
+    static int SetValue(Code128Set set, QChar c);
     // The value of a special character (130 to 139), or -1.
     static int SpecialValue(QChar c);
 
 private:
-    // The characters still to read: up to two put in front (the start
-    // character, the zero that pads an odd digit run), then the content's.
+    // The characters still to read: the start character put in front, then
+    // the content's.
     struct Reader {
         char16_t front[2] = {0, 0};
         int frontCount = 0;
@@ -47,8 +51,8 @@ private:
 
     void AddSetABValue();
     void AddSetCValue();
-    int DigitRunLength() const;
-    void PadOddDigitRun();
+    void SwitchTo(Code128Set set);
+    bool AddSpecial();
     void Append(int value);
 
     Code128Set subset_;
@@ -57,6 +61,5 @@ private:
     Reader in_;
     int added_ = 0;
     Code128Set set_ = Code128Set::A;
-    bool pad_ = false;
     TStSymbolValues* values_ = nullptr;
 };

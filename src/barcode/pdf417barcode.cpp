@@ -38,6 +38,19 @@ TStPDF417Barcode::TStPDF417Barcode(QObject* owner) : TStCustom2DBarcode(owner)
 
 TStPDF417Barcode::~TStPDF417Barcode() = default;
 
+std::unique_ptr<TStPDF417Barcode> TStPDF417Barcode::SymbolFor(const QString& code) const
+{
+    std::unique_ptr<TStPDF417Barcode> s(new TStPDF417Barcode(nullptr, Bare{}));
+    s->CopySettingsFrom(*this, code);
+    s->truncated_ = truncated_;
+    s->numRows_ = numRows_;
+    s->numColumns_ = numColumns_;
+    // Its picture is never composed; it only gives the screen's resolution.
+    s->bitmap().SetSize(1, 1);
+    s->Refresh(true);
+    return s;
+}
+
 TStPDF417Barcode::TStPDF417ECCLevels TStPDF417Barcode::ECCLevel() const
 {
     if (eccLevel_ >= 0 && eccLevel_ <= 8)

@@ -8,6 +8,7 @@
 #include "barcode/pdf417symbol.h"
 #include "barcode/st2dbarcode.h"
 
+#include <memory>
 #include <vector>
 
 class TStPDF417Barcode : public TStCustom2DBarcode {
@@ -65,6 +66,11 @@ public:
     void SetBarWidth(int v) override;
     void SetRelativeBarHeight(bool v) override;
 
+    // A control with this one's settings, font and bounds holding `code`,
+    // encoded and laid out; raises E2DBarcodeError when the code cannot be
+    // encoded. This control is left as it is.
+    std::unique_ptr<TStPDF417Barcode> SymbolFor(const QString& code) const;
+
     int SymbolPixelWidth(int availableWidth) const override;
     int SymbolPixelHeight(int availableHeight) const override;
 
@@ -105,6 +111,10 @@ protected:
     void PaintSymbol() override;
 
 private:
+    struct Bare {};
+    // A control that has encoded nothing yet.
+    TStPDF417Barcode(QObject* owner, Bare) : TStCustom2DBarcode(owner) {}
+
     bool truncated_ = false;
     TStPDF417Encoder encoder_;
     int numRows_ = 0;

@@ -241,7 +241,7 @@ void TStCustom2DBarcode::DrawOnCanvasAt(Canvas& canvas, QPoint at)
     DrawOnCanvasAtResolution(canvas, at, canvas.LogPixelsX(), canvas.LogPixelsY());
 }
 
-void TStCustom2DBarcode::DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int dpiX, int dpiY)
+void TStCustom2DBarcode::DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int dpiX, int dpiY, bool symbolOnly)
 {
     // Composed straight onto the canvas, moved to `at` and clipped to the
     // scaled control: on a printer the modules stay rectangles and the
@@ -253,18 +253,81 @@ void TStCustom2DBarcode::DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int
     // Without a vertical resolution the caption keeps its screen size.
     canvas.SetFontPixelsPerInch(dpiY > 0 ? dpiY : bitmap_->canvas().FontPixelsPerInch());
     canvas.SetFont(font_);
-    AtResolution(dpiX, dpiY, [&](int w, int h) {
-        if (w <= 0 || h <= 0)
+    AtResolution(dpiX, dpiY, [&](int boxW, int boxH) {
+        if (boxW <= 0 || boxH <= 0)
             return;
+        const QSize whole = WholeSize(boxW, boxH);
+        const int w = whole.width();
+        const int h = whole.height();
         p->save();
         struct Restore {
             QPainter* p;
             ~Restore() { p->restore(); }
         } restore{p};
         p->translate(at);
-        p->setClipRect(QRect(0, 0, w, h), Qt::IntersectClip);
+        QRect clip(0, 0, w, h);
+        if (symbolOnly && caption_.isEmpty()) {
+            Compose(nullptr, w, h);
+            const Rect& r = symbolRect_;
+            clip &= QRect(QPoint(r.Left - quietZone_, r.Top - quietZone_),
+                          QPoint(r.Right + quietZone_ - 1, r.Bottom + quietZone_ - 1));
+        }
+        p->setClipRect(clip, Qt::IntersectClip);
         Compose(&canvas, w, h);
     });
+}
+
+QSize TStCustom2DBarcode::DrawnSizeAtResolution(int dpiX, int dpiY)
+{
+    QSize size;
+    AtResolution(dpiX, dpiY, [&](int w, int h) { size = w > 0 && h > 0 ? WholeSize(w, h) : QSize(0, 0); });
+    return size;
+}
+
+QRect TStCustom2DBarcode::DrawnSymbolAtResolution(int dpiX, int dpiY)
+{
+    QRect symbol;
+    AtResolution(dpiX, dpiY, [&](int w, int h) {
+        if (w <= 0 || h <= 0)
+            return;
+        const QSize whole = WholeSize(w, h);
+        Compose(nullptr, whole.width(), whole.height());
+        const Rect& r = symbolRect_;
+        symbol = QRect(QPoint(r.Left - quietZone_, r.Top - quietZone_), QPoint(r.Right + quietZone_ - 1, r.Bottom + quietZone_ - 1))
+                     .intersected(QRect(QPoint(0, 0), whole));
+    });
+    return symbol;
+}
+
+QSize TStCustom2DBarcode::WholeSize(int w, int h) const
+{
+    const std::int64_t width = std::int64_t(SymbolPixelWidth(w)) + 2 * std::int64_t(quietZone_);
+    std::int64_t height = h;
+    if (!relativeBarHeight_)
+        height = std::int64_t(SymbolPixelHeight(h)) + 2 * std::int64_t(quietZone_);
+    return QSize(int(std::clamp<std::int64_t>(std::max<std::int64_t>(w, width), 0, INT_MAX)),
+                 int(std::clamp<std::int64_t>(std::max<std::int64_t>(h, height), 0, INT_MAX)));
+}
+
+void TStCustom2DBarcode::CopySettingsFrom(const TStCustom2DBarcode& other, const QString& code)
+{
+    SetBounds(other.Left(), other.Top(), other.Width(), other.Height());
+    font_ = other.font_;
+    SetParentFont(other.ParentFont());
+    code_ = code;
+    backgroundColor_ = other.backgroundColor_;
+    caption_ = other.caption_;
+    extendedSyntax_ = other.extendedSyntax_;
+    relativeBarHeight_ = other.relativeBarHeight_;
+    barHeightToWidth_ = other.barHeightToWidth_;
+    barHeight_ = other.barHeight_;
+    quietZone_ = other.quietZone_;
+    alignment_ = other.alignment_;
+    captionLayout_ = other.captionLayout_;
+    color_ = other.color_;
+    eccLevel_ = other.eccLevel_;
+    barWidth_ = other.barWidth_;
+    layoutStale_ = true;
 }
 
 void TStCustom2DBarcode::RenderAtResolution(::Bitmap& target, int dpiX, int dpiY, int& w, int& h)

@@ -19,6 +19,8 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -98,7 +100,14 @@ public:
     void DrawOnCanvasAt(Canvas& canvas, QPoint at);
     // Draws onto the canvas as if its device had dpiX by dpiY dots per inch;
     // 0 in either direction draws at screen size.
-    void DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int dpiX, int dpiY);
+    // With symbolOnly, only the symbol with its quiet zones (and the caption)
+    // is drawn: the rest of the box keeps what is under it.
+    void DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int dpiX, int dpiY, bool symbolOnly = false);
+    // The size DrawOnCanvasAtResolution covers: the control's size scaled to
+    // the resolution, grown where the symbol with its quiet zones is larger.
+    QSize DrawnSizeAtResolution(int dpiX, int dpiY);
+    // Where the symbol with its quiet zones lands inside that area.
+    QRect DrawnSymbolAtResolution(int dpiX, int dpiY);
     // Composes the control at the given resolution into `target`, which is
     // sized to the result (w by h); the control is left as it was.
     virtual void RenderAtResolution(::Bitmap& target, int dpiX, int dpiY, int& w, int& h);
@@ -130,6 +139,12 @@ protected:
     }
     // Encodes (when asked) and lays out at the control's size.
     void Refresh(bool encodes);
+    // Takes every setting and the bounds of another control, with `code` for
+    // its code, without encoding.
+    void CopySettingsFrom(const TStCustom2DBarcode& other, const QString& code);
+    // w by h grown to hold the whole symbol and its quiet zones: a symbol is
+    // never cut by its box.
+    QSize WholeSize(int w, int h) const;
     // The canvas the symbol is being composed on (the control's bitmap, a
     // target of RenderAtResolution, or the page DrawOnCanvasAtResolution
     // draws on).

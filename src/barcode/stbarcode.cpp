@@ -235,3 +235,33 @@ void TStBarCode::Loaded()
         // label prints. Refusing it here would lose the saved label.
     }
 }
+
+std::unique_ptr<TStBarCode> TStBarCode::SymbolFor(const QString& code, bool encode) const
+{
+    auto s = std::make_unique<TStBarCode>();
+    s->loading_ = true;
+    s->SetBounds(Left(), Top(), Width(), Height());
+    s->font_ = font_;
+    s->SetParentFont(ParentFont());
+    s->color_ = color_;
+    s->addCheckChar_ = addCheckChar_;
+    s->barCodeType_ = barCodeType_;
+    s->barColor_ = barColor_;
+    s->barToSpaceRatio_ = barToSpaceRatio_;
+    s->barNarrowToWideRatio_ = barNarrowToWideRatio_;
+    s->barWidth_ = barWidth_;
+    s->code128Subset_ = code128Subset_;
+    s->bearerBars_ = bearerBars_;
+    s->showCode_ = showCode_;
+    s->showGuardChars_ = showGuardChars_;
+    s->supplementalCode_ = supplementalCode_;
+    s->tallGuardBars_ = tallGuardBars_;
+    s->extendedSyntax_ = extendedSyntax_;
+    s->text_.clear();
+    s->SetCode(code);
+    s->loading_ = false;
+    s->barInfo_->ClearBars();
+    if (encode)
+        s->BuildModules();
+    return s;
+}

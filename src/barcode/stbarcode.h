@@ -158,12 +158,28 @@ public:
     const TStBarCodeInfo& BarInfo() const { return *barInfo_; }
     const TStSymbolValues& Values() const { return values_; }
 
+    // A control with this one's symbol settings, font and bounds holding
+    // `code`, encoded (raising what the encoding raises) or, with `encode`
+    // off, holding it without modules. This control is left as it is.
+    std::unique_ptr<TStBarCode> SymbolFor(const QString& code, bool encode = true) const;
+
     // ---- drawing -------------------------------------------------------------------------
     // Draws the control in its own client area (origin 0,0) on `canvas`.
     void Paint(Canvas& canvas) override;
     // Draws the symbol into `rect` of another canvas at that canvas's
-    // resolution; the canvas's tools are left as they were.
+    // resolution; the canvas's tools are left as they were. The background
+    // covers the rectangle and the symbol's quiet zones, also where a
+    // symbol wider than the rectangle leaves it.
     virtual void DrawOnCanvas(Canvas& canvas, const Rect& rect);
+    // DrawOnCanvas in two steps: the background alone, then the bars and
+    // the human-readable line alone.
+    void DrawBackgroundOnCanvas(Canvas& canvas, const Rect& rect);
+    void DrawInkOnCanvas(Canvas& canvas, const Rect& rect);
+    // What DrawOnCanvas covers of `canvas` for `rect`: the rectangle, the
+    // symbol with its quiet zones and its human-readable line.
+    Rect SymbolFootprint(Canvas& canvas, const Rect& rect);
+    // Modules of quiet zone either side of a drawn symbol.
+    static constexpr int QuietModules = 10;
     // Module widths and symbol widths in pixels, from the last draw.
     void MeasureSymbol();
     void ComputeModuleWidths(int dpi);

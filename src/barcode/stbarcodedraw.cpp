@@ -132,8 +132,10 @@ void TStBarCode::DrawSymbol(Canvas& canvas, const Rect& rect)
             DrawText(canvas, supplementalCode_, left, y + lowering - textHeight, left + supplementWidth_, y + h,
                      DT_CENTER | DT_TOP);
         }
+        // Centred under the symbol and never cut: a line wider than the bars
+        // still shows every digit.
         DrawText(canvas, line.left(512), x, rect.Top + h + textHeight / 4, x + mainWidth_, rect.Bottom,
-                 DT_CENTER | DT_TOP);
+                 DT_CENTER | DT_TOP | DT_NOCLIP);
 
         canvas.brush().SetStyle(Brush::bsSolid);
         canvas.brush().SetColor(barColor_);
@@ -194,13 +196,59 @@ void TStBarCode::Paint(Canvas& canvas)
     SetBarPaint(canvas, Shrunk(client));
 }
 
-void TStBarCode::DrawOnCanvas(Canvas& canvas, const Rect& rect)
+Rect TStBarCode::SymbolFootprint(Canvas& canvas, const Rect& rect)
 {
     CanvasStateGuard guard(canvas);
     canvas.SetFontPixelsPerInch(font_.PixelsPerInch());
     canvas.SetFont(font_);
+    ComputeModuleWidths(canvas.LogPixelsX());
+    MeasureSymbol();
+    const std::int64_t total = mainWidth_ + gapWidth_ + supplementWidth_;
+    std::int64_t x = rect.Left;
+    if (RectWidth(rect) > total)
+        x = rect.Left + (RectWidth(rect) - total) / 2;
+    std::int64_t left = x - std::int64_t(QuietModules) * spaceModuleWidth_;
+    std::int64_t right = x + total + std::int64_t(QuietModules) * spaceModuleWidth_;
+    if (showCode_ && !text_.isEmpty()) {
+        // The human-readable line is centred under the bars and not cut.
+        const std::int64_t textWidth = canvas.TextWidth(HumanReadableLine().left(512));
+        const std::int64_t centre = x + mainWidth_ / 2;
+        left = std::min(left, centre - textWidth / 2 - 1);
+        right = std::max(right, centre + textWidth / 2 + 1);
+        if (barCodeType_ == bcUPC_A) {
+            const std::int64_t digit = 2 * canvas.TextWidth(QStringLiteral("0"));
+            left -= digit;
+            right += digit;
+        }
+    }
+    return ClampedRect(std::min<std::int64_t>(left, rect.Left), rect.Top, std::max<std::int64_t>(right, rect.Right),
+                       rect.Bottom);
+}
+
+void TStBarCode::DrawOnCanvas(Canvas& canvas, const Rect& rect)
+{
+    DrawBackgroundOnCanvas(canvas, rect);
+    DrawInkOnCanvas(canvas, rect);
+}
+
+void TStBarCode::DrawBackgroundOnCanvas(Canvas& canvas, const Rect& rect)
+{
+    Rect background = rect;
+    try {
+        background = SymbolFootprint(canvas, rect);
+    } catch (const Exception&) {
+        // The drawing of the bars meets the same error after the box's background.
+    }
+    CanvasStateGuard guard(canvas);
     canvas.brush().SetStyle(Brush::bsSolid);
     canvas.brush().SetColor(color_);
-    canvas.FillRect(rect);
+    canvas.FillRect(background);
+}
+
+void TStBarCode::DrawInkOnCanvas(Canvas& canvas, const Rect& rect)
+{
+    CanvasStateGuard guard(canvas);
+    canvas.SetFontPixelsPerInch(font_.PixelsPerInch());
+    canvas.SetFont(font_);
     SetBarPaint(canvas, Shrunk(rect));
 }

@@ -1,5 +1,6 @@
-// Code 128 symbol values: start characters, code sets, digit pairs and the
-// padding of odd digit runs, escapes, special characters, check and stop.
+// Code 128 symbol values: start characters, code sets and the shifts and
+// changes of set that keep every character what it is, digit pairs,
+// escapes, special characters, check and stop.
 
 #include "stbarcode_support.h"
 
@@ -39,23 +40,26 @@ TEST(Code128Values, WorkedExamples)
     const ValuesCase cases[] = {
         {"SetB", BC::csCodeB, false, true, "ABC", {104, 33, 34, 35, 1, 106}},
         {"SetBCheckBoxOffStillChecked", BC::csCodeB, false, false, "ABC", {104, 33, 34, 35, 1, 106}},
-        {"SetCOddRunPadded", BC::csCodeC, false, true, "12345", {105, 1, 23, 45, 81, 106}},
-        {"SetCSecondRunNotPadded", BC::csCodeC, false, true, "1234" + Chars({131}) + "567",
-         {105, 12, 34, 97, 56, 7, 14, 106}},
+        {"SetCOddRunEndsInSetB", BC::csCodeC, false, true, "12345", {105, 12, 34, 100, 21, 54, 106}},
+        {"SetCLoneDigitAfterAFunctionInSetB", BC::csCodeC, false, true, "1234" + Chars({131}) + "567",
+         {105, 12, 34, 97, 56, 100, 23, 102, 106}},
         {"EscapeToC", BC::csCodeB, true, true, "\\C1234", {104, 99, 12, 34, 20, 106}},
-        {"EscapeToCPadsOddRun", BC::csCodeB, true, true, "\\c123", {104, 99, 1, 23, 68, 106}},
+        {"EscapeToCOddRunEndsInSetB", BC::csCodeB, true, true, "\\c123", {104, 99, 12, 100, 19, 88, 106}},
         {"EscapeOfSetInForceIsTheLetter", BC::csCodeB, true, true, "\\B", {104, 34, 35, 106}},
         {"EscapedBackslash", BC::csCodeB, true, true, "\\\\", {104, 60, 61, 106}},
         {"EscapeToAAndBack", BC::csCodeB, true, false, "a\\A" + Chars({9}) + "\\bz", {104, 65, 101, 73, 100, 90, 101, 106}},
         {"TrailingBackslashIsPlain", BC::csCodeB, true, false, "A\\", {104, 33, 60, 51, 106}},
         {"NoExtendedSyntaxBackslashIsPlain", BC::csCodeB, false, true, "\\C", {104, 60, 35, 28, 106}},
-        {"GivenStartKeptSetFromSubset", BC::csCodeC, false, true, Chars({137}) + "12", {104, 12, 13, 106}},
-        {"LowerCaseInSetA", BC::csCodeA, false, true, "a", {103, 65, 65, 106}},
-        {"ControlCharacterInSetB", BC::csCodeB, false, false, Chars({0, 31}), {104, 64, 95, 49, 106}},
+        {"GivenStartSetsTheCodeSet", BC::csCodeC, false, true, Chars({137}) + "12", {104, 17, 18, 54, 106}},
+        {"LowerCaseInSetAShifted", BC::csCodeA, false, true, "a", {103, 98, 65, 22, 106}},
+        {"LowerCaseRunInSetASwitchesToB", BC::csCodeA, false, true, "Mrs", {103, 45, 100, 82, 83, 102, 106}},
+        {"DeleteInSetB", BC::csCodeB, false, true, Chars({127}), {104, 95, 96, 106}},
+        {"LettersInSetCSwitchToB", BC::csCodeC, false, true, "12ab", {105, 12, 100, 65, 66, 55, 106}},
+        {"ControlCharactersInSetBSwitchToA", BC::csCodeB, false, false, Chars({0, 31}), {104, 101, 64, 95, 0, 106}},
         {"SpecialCharacters", BC::csCodeB, false, false, Chars({130, 131, 132, 133, 134, 135, 136, 137, 138, 139}),
          {104, 98, 97, 96, 98, 100, 99, 103, 104, 105, 106, 63, 106}},
         {"SetCSpecialThenLastDigitAlone", BC::csCodeC, false, false, "12" + Chars({135}) + "3",
-         {105, 12, 99, 3, 15, 106}},
+         {105, 12, 99, 100, 19, 73, 106}},
     };
     for (const ValuesCase& c : cases) {
         BC bc;
@@ -80,11 +84,11 @@ TEST(Code128Values, RefusedCharacters)
         BC::TStCode128CodeSubset subset;
         QString code;
     };
+    // Only characters that no code set holds.
     const Refused cases[] = {
-        {BC::csCodeB, Chars({'A', 127})},  {BC::csCodeB, Chars({128})}, {BC::csCodeA, Chars({129})},
-        {BC::csCodeB, Chars({140})},       {BC::csCodeB, Chars({255})}, {BC::csCodeB, Chars({0x263A})},
-        {BC::csCodeC, "12a4"},             {BC::csCodeC, Chars({'1', 1})}, {BC::csCodeC, "12" + Chars({131}) + "3" + Chars({131})},
-        {BC::csCodeC, "+5"},               {BC::csCodeC, " 5"},
+        {BC::csCodeB, Chars({128})}, {BC::csCodeA, Chars({129})}, {BC::csCodeB, Chars({140})},
+        {BC::csCodeB, Chars({255})}, {BC::csCodeB, Chars({0x263A})}, {BC::csCodeC, "12" + Chars({233})},
+        {BC::csCodeA, "a" + Chars({233})},
     };
     for (const Refused& r : cases) {
         BC bc;
@@ -121,7 +125,7 @@ TEST(Code128Values, BufferLimit)
     bc.SetCode(QString(504, QLatin1Char('7'))); // 252 pairs
     EXPECT_EQ(bc.Values().Count(), 255);
     try {
-        bc.SetCode(QString(505, QLatin1Char('7'))); // padded to 253 pairs
+        bc.SetCode(QString(505, QLatin1Char('7'))); // 252 pairs and a last digit in set B
         ADD_FAILURE() << "no range error";
     } catch (const ERangeError& e) {
         EXPECT_EQ(e.message(), "Range check error");

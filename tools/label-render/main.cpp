@@ -19,6 +19,7 @@
 #include "label/elements/elabel.h"
 #include "label/elements/epdf417.h"
 #include "label/fields.h"
+#include "label/printing/pageplanner.h"
 #include "platform/canvas.h"
 #include "platform/control.h"
 #include "platform/printing/pdf_printer.h"
@@ -139,25 +140,6 @@ std::vector<std::unique_ptr<PrinterDevice>> printersOf(const QString& progDir, c
     return devices;
 }
 
-bool drawElement(Control* e, Canvas& canvas, int w, int h, const ElementRenderContext& ctx)
-{
-    if (auto* x = qobject_cast<TELabel*>(e))
-        x->PrintTo(canvas, w, h, ctx);
-    else if (auto* x = qobject_cast<TEImage*>(e))
-        x->PrintTo(canvas, w, h, ctx);
-    else if (auto* x = qobject_cast<TEShape*>(e))
-        x->PrintTo(canvas, w, h, ctx);
-    else if (auto* x = qobject_cast<TELine*>(e))
-        x->PrintTo(canvas, w, h, ctx);
-    else if (auto* x = qobject_cast<TEStPDF417Barcode*>(e))
-        x->PrintTo(canvas, w, h, ctx);
-    else if (auto* x = qobject_cast<TEStBarcode*>(e))
-        x->PrintTo(canvas, w, h, ctx);
-    else
-        return false; // the list box: nothing to print
-    return true;
-}
-
 int run(const Options& o)
 {
     const QString progDir = QDir(o.progDir.isEmpty() ? QCoreApplication::applicationDirPath() : o.progDir)
@@ -213,15 +195,17 @@ int run(const Options& o)
         throw Exception(QStringLiteral("The printer has no page"));
 
     int failures = 0;
+    ctx.TargetWidth = w;
+    ctx.TargetHeight = h;
     auto drawAll = [&](Canvas& canvas) {
-        for (Control* e : label.Elements()) {
+        PagePlanner::drawAll(label.Elements(), canvas, ctx, [&](const Control* e) {
             try {
-                drawElement(e, canvas, w, h, ctx);
+                throw;
             } catch (const Exception& ex) {
                 QTextStream(stderr) << e->objectName() << ": " << ex.className() << ": " << ex.message() << '\n';
                 ++failures;
             }
-        }
+        });
     };
 
     if (QFileInfo(o.output).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {

@@ -395,3 +395,8 @@ void TMDILabel::FormActivate()
         // Activation never fails the window.
     }
 }
+
+PrinterSetup* TMDILabel::LabelPrinterSetup()
+{
+    return host_.PrinterSetupComponent();
+}

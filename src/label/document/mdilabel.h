@@ -26,6 +26,7 @@ struct PrintPassState;
 class LabelWindowDialogs;
 class LabelWindowHost;
 class PlacingToolButton;
+class PrinterSetup;
 struct StreamObject;
 
 // A file that cannot be created for writing.
@@ -235,6 +236,10 @@ public:
 
     // The window's component name: unique among the open windows.
     QString ComponentName() const { return objectName(); }
+
+    // The printer set-up the label prints with (the design surface draws
+    // its symbols at that printer's scale), or none.
+    PrinterSetup* LabelPrinterSetup();
 
 protected:
     void SetKind(int kind) { kind_ = kind; }

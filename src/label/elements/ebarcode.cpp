@@ -1,17 +1,39 @@
 #include "label/elements/ebarcode.h"
 
-#include "label/elements/barcoderestore.h"
 #include "label/fields.h"
 #include "lib1/utils.h"
 #include "platform/numeric.h"
 
 #include <QDir>
+#include <QFile>
 
 TPicture LoadPlaceholderPicture(const QString& progDir, const QString& fileName)
 {
     TPicture picture;
     picture.LoadFromFile(QDir(progDir).filePath(fileName));
     return picture;
+}
+
+PlaceholderPicture::PlaceholderPicture(const QString& progDir, const char* fileName)
+    : path_(QDir(progDir).filePath(QString::fromLatin1(fileName)))
+{
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path_, file.errorString()));
+}
+
+const TPicture& PlaceholderPicture::Picture() const
+{
+    if (!picture_) {
+        picture_.emplace();
+        try {
+            picture_->LoadFromFile(path_);
+        } catch (const Exception&) {
+            // The face still shows the symbology's name.
+            picture_->Clear();
+        }
+    }
+    return *picture_;
 }
 
 QString SymbologyName(TStBarCode::TStBarCodeType type)
@@ -31,31 +53,32 @@ QString SymbologyName(TStBarCode::TStBarCodeType type)
     return QString();
 }
 
-TEStBarcode::TEStBarcode(const QString& progDir, QObject* owner) : TStBarCode(owner)
+void DrawPlaceholderFace(Canvas& canvas, const Rect& rect, const PlaceholderPicture& picture, const QString& name)
+{
+    CanvasStateGuard keep(canvas);
+    canvas.brush().SetColor(QColor(255, 255, 255));
+    canvas.font().SetHeight(-11);
+    canvas.StretchDraw(rect, picture.Picture().Image());
+    canvas.TextOut(rect.Left + (rect.Width() - 5 * int(name.size())) / 2, rect.Top + (rect.Height() - 12) / 2, name);
+}
+
+TEStBarcode::TEStBarcode(const QString& progDir, QObject* owner)
+    : TStBarCode(owner), placeholder_(progDir, BarcodePlaceholderFile)
 {
     SetParentFont(false);
     SetBarCodeType(bcCode128);
-    placeholder_ = LoadPlaceholderPicture(progDir, QString::fromLatin1(BarcodePlaceholderFile));
+    SetCode128Subset(csCodeB);
 }
 
 TEStBarcode::~TEStBarcode() = default;
 
 void TEStBarcode::Paint(Canvas& canvas)
 {
-    CanvasStateGuard keep(canvas);
-    canvas.brush().SetColor(QColor(255, 255, 255));
-    canvas.font().SetHeight(-11);
-    canvas.StretchDraw(Rect(0, 0, Width(), Height()), placeholder_.Image());
-    const QString name = SymbologyName(BarCodeType());
-    canvas.TextOut((Width() - 5 * int(name.size())) / 2, (Height() - 12) / 2, name);
+    DrawPlaceholderFace(canvas, Rect(0, 0, Width(), Height()), placeholder_, SymbologyName(BarCodeType()));
 }
 
-void TEStBarcode::PrintTo(Canvas& canvas, int width, int height, const ElementRenderContext& context)
+QString TEStBarcode::FilledCode(const ElementRenderContext& context) const
 {
-    const int cw = context.ClientWidth;
-    const int ch = context.ClientHeight;
-    BarcodeRestore<TEStBarcode> restore(*this);
-
     QString code;
     if (context.Fields)
         context.Fields->ParseFields(Code(), field_, code);
@@ -66,26 +89,73 @@ void TEStBarcode::PrintTo(Canvas& canvas, int width, int height, const ElementRe
         if (code.size() < 12)
             code = PadRight(code, 12, QLatin1Char('0'));
     }
-    try {
-        SetCode(code);
-    } catch (const Exception& error) {
-        // The control holds the code without modules. The preview shows its
-        // background; on paper a label without its barcode is no label, so
-        // the print ends here with the reason (the code and font come back
-        // on the way out).
-        if (context.PrintMode == 1)
-            throw EStBarCodeError(QStringLiteral("Barcode %1 cannot encode \"%2\": %3")
-                                      .arg(objectName(), code, error.message()));
-    }
+    return code;
+}
 
-    ::Font font = GetFont();
-    font.SetHeight(MulDiv(font.Height(), height, int(Trunc(ch * 0.75))));
-    SetFont(font);
-
+Rect TEStBarcode::TargetRect(const ElementRenderContext& context) const
+{
+    const int cw = context.ClientWidth;
+    const int ch = context.ClientHeight;
+    const int width = context.TargetWidth;
+    const int height = context.TargetHeight;
     Rect r;
     r.Left = MulDiv(Left(), width, int(Trunc(cw * 1.25)));
     r.Top = MulDiv(Top(), height, int(Trunc(ch * 1.25)));
     r.Right = r.Left + MulDiv(Width(), width, int(Trunc(cw * 0.75)));
     r.Bottom = r.Top + MulDiv(Height(), height, int(Trunc(ch * 0.75)));
-    DrawOnCanvas(canvas, r);
+    return r;
+}
+
+std::unique_ptr<TStBarCode> TEStBarcode::Symbol(const ElementRenderContext& context, bool encode) const
+{
+    const QString code = FilledCode(context);
+    std::unique_ptr<TStBarCode> symbol;
+    try {
+        symbol = SymbolFor(code, encode);
+    } catch (const Exception& error) {
+        // On paper a label without its barcode is no label: the print ends
+        // here with the reason.
+        if (context.PrintMode == 1)
+            throw EStBarCodeError(QStringLiteral("Barcode %1 cannot encode \"%2\": %3")
+                                      .arg(objectName(), code, error.message()));
+        return nullptr;
+    }
+    ::Font font = symbol->GetFont();
+    font.SetHeight(MulDiv(font.Height(), context.TargetHeight, int(Trunc(context.ClientHeight * 0.75))));
+    symbol->SetFont(font);
+    return symbol;
+}
+
+std::unique_ptr<TStBarCode> TEStBarcode::DrawnSymbol(const ElementRenderContext& context) const
+{
+    std::unique_ptr<TStBarCode> symbol = Symbol(context, true);
+    // The preview shows the background and the text without bars.
+    if (!symbol && context.PrintMode != 0)
+        symbol = Symbol(context, false);
+    return symbol;
+}
+
+void TEStBarcode::draw(Canvas& canvas, const ElementRenderContext& context) const
+{
+    drawBackground(canvas, context)();
+}
+
+std::function<void()> TEStBarcode::drawBackground(Canvas& canvas, const ElementRenderContext& context) const
+{
+    const Rect r = TargetRect(context);
+    std::shared_ptr<TStBarCode> symbol = DrawnSymbol(context);
+    if (!symbol)
+        return [this, &canvas, r] { DrawPlaceholderFace(canvas, r, placeholder_, SymbologyName(BarCodeType())); };
+    symbol->DrawBackgroundOnCanvas(canvas, r);
+    return [symbol, &canvas, r] { symbol->DrawInkOnCanvas(canvas, r); };
+}
+
+Rect TEStBarcode::Footprint(Canvas& canvas, const ElementRenderContext& context) const
+{
+    ElementRenderContext quiet = context;
+    quiet.PrintMode = 0;
+    std::unique_ptr<TStBarCode> symbol = Symbol(quiet, true);
+    if (!symbol)
+        return Rect();
+    return symbol->SymbolFootprint(canvas, TargetRect(context));
 }

@@ -2,6 +2,8 @@
 
 #include "platform/numeric.h"
 
+#include <QPainter>
+
 // ---- TEImage ----------------------------------------------------------------
 
 TEImage::TEImage(QObject* owner) : TImageControl(owner)
@@ -12,14 +14,24 @@ TEImage::TEImage(QObject* owner) : TImageControl(owner)
 
 TEImage::~TEImage() = default;
 
-void TEImage::PrintTo(Canvas& canvas, int width, int height, const ElementRenderContext& context)
+void TEImage::draw(Canvas& canvas, const ElementRenderContext& context) const
 {
     const int cw = context.ClientWidth;
     const int ch = context.ClientHeight;
+    const int width = context.TargetWidth;
+    const int height = context.TargetHeight;
     const Rect r(MulDiv(Left(), width, cw), MulDiv(Top(), height, ch), MulDiv(Left() + Width(), width, cw),
                  MulDiv(Top() + Height(), height, ch));
+    const QByteArray format = Picture().Format().toUpper();
+    const bool lossless = format == "PNG" || format == "BMP" || format == "GIF";
+    QPainter* painter = canvas.Painter();
+    const bool before = painter && painter->testRenderHint(QPainter::LosslessImageRendering);
+    if (painter && lossless)
+        painter->setRenderHint(QPainter::LosslessImageRendering, true);
     // Any picture kind goes on the page as plain pixels.
     canvas.StretchDraw(r, Picture().Image());
+    if (painter && lossless)
+        painter->setRenderHint(QPainter::LosslessImageRendering, before);
 }
 
 // ---- TEShape ----------------------------------------------------------------
@@ -35,10 +47,12 @@ void TEShape::SetLinewidth(int v)
     SetPen(pen);
 }
 
-void TEShape::PrintTo(Canvas& canvas, int width, int height, const ElementRenderContext& context)
+void TEShape::draw(Canvas& canvas, const ElementRenderContext& context) const
 {
     const int cw = context.ClientWidth;
     const int ch = context.ClientHeight;
+    const int width = context.TargetWidth;
+    const int height = context.TargetHeight;
     CanvasStateGuard keep(canvas);
     canvas.SetPen(GetPen());
     canvas.SetBrush(GetBrush());
@@ -65,10 +79,12 @@ TELine::TELine(QObject* owner) : TLine(owner)
 
 TELine::~TELine() = default;
 
-void TELine::PrintTo(Canvas& canvas, int width, int height, const ElementRenderContext& context)
+void TELine::draw(Canvas& canvas, const ElementRenderContext& context) const
 {
     const int cw = context.ClientWidth;
     const int ch = context.ClientHeight;
+    const int width = context.TargetWidth;
+    const int height = context.TargetHeight;
     CanvasStateGuard keep(canvas);
     canvas.SetPen(CanvasPen());
     canvas.SetBrush(CanvasBrush());

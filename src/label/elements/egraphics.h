@@ -9,7 +9,7 @@
 
 // The picture element: stretches its picture over its area by default. On a
 // page the picture always fills the element's rectangle, opaque.
-class TEImage : public TImageControl {
+class TEImage : public TImageControl, public LabelElement {
     Q_OBJECT
 
 public:
@@ -21,12 +21,14 @@ public:
     // otherwise open stretched again.
     Q_INVOKABLE bool IsStretchStored() const { return true; }
 
-    void PrintTo(Canvas& canvas, int width, int height, const ElementRenderContext& context);
+    // A picture read from a lossless file (PNG, BMP, GIF) reaches the page
+    // without lossy compression; a JPEG may stay one.
+    void draw(Canvas& canvas, const ElementRenderContext& context) const override;
 };
 
 // The shape element. Linewidth is its pen's width, written to the label file
 // beside the pen.
-class TEShape : public TShapeControl {
+class TEShape : public TShapeControl, public LabelElement {
     Q_OBJECT
     Q_PROPERTY(int Linewidth READ Linewidth WRITE SetLinewidth)
 
@@ -40,16 +42,16 @@ public:
 
     // The pen is scaled by the whole paper width, so on a preview picture
     // (which has no paper) it is one pixel wide.
-    void PrintTo(Canvas& canvas, int width, int height, const ElementRenderContext& context);
+    void draw(Canvas& canvas, const ElementRenderContext& context) const override;
 };
 
 // The line element.
-class TELine : public TLine {
+class TELine : public TLine, public LabelElement {
     Q_OBJECT
 
 public:
     Q_INVOKABLE explicit TELine(QObject* owner = nullptr);
     ~TELine() override;
 
-    void PrintTo(Canvas& canvas, int width, int height, const ElementRenderContext& context);
+    void draw(Canvas& canvas, const ElementRenderContext& context) const override;
 };

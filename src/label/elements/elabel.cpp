@@ -34,12 +34,12 @@ QString RemoveBlankLines(QString text)
     return text;
 }
 
-QString TELabel::GetLabelText()
+QString TELabel::FilledText(const ElementRenderContext& context) const
 {
-    if (!printing_ || !context_ || !context_->Fields)
+    if (!context.Fields)
         return Caption();
     QString text;
-    context_->Fields->ParseFields(Caption(), field_, text);
+    context.Fields->ParseFields(Caption(), field_, text);
     if (hideBlankLines_)
         text = RemoveBlankLines(text);
     return text;
@@ -47,54 +47,27 @@ QString TELabel::GetLabelText()
 
 void TELabel::DoDrawText(Rect& rect, unsigned flags)
 {
-    const QString text = TextForDrawing(flags);
-    flags = DrawTextBiDiModeFlags(PrefixFlags(flags));
-    Canvas& canvas = DrawCanvas();
-    if (!printing_)
-        canvas.SetFont(GetFont());
-    canvas.DrawText(text, rect, flags);
+    Canvas& canvas = ControlCanvas();
+    canvas.SetFont(GetFont());
+    DrawTextOn(canvas, GetLabelText(), rect, flags);
 }
 
-// Everything a drawing changes on the element and on the target canvas, put
-// back when the drawing ends, however it ends.
-class TELabel::PrintScope {
-public:
-    PrintScope(TELabel& label, Canvas& canvas, const ElementRenderContext& context)
-        : label_(label), canvasState_(canvas), bounds_(label.BoundsRect())
-    {
-        label_.context_ = &context;
-        label_.printing_ = true;
-    }
-    ~PrintScope()
-    {
-        label_.drawCanvas_ = nullptr;
-        label_.printing_ = false;
-        label_.context_ = nullptr;
-        label_.SetBounds(bounds_.x(), bounds_.y(), bounds_.width(), bounds_.height());
-    }
-    PrintScope(const PrintScope&) = delete;
-    PrintScope& operator=(const PrintScope&) = delete;
-
-    const QRect& designBounds() const { return bounds_; }
-
-private:
-    TELabel& label_;
-    CanvasStateGuard canvasState_;
-    QRect bounds_;
-};
-
-void TELabel::PrintTo(Canvas& canvas, int width, int height, const ElementRenderContext& context)
+void TELabel::draw(Canvas& canvas, const ElementRenderContext& context) const
 {
     const int cw = context.ClientWidth;
     const int ch = context.ClientHeight;
+    const int width = context.TargetWidth;
+    const int height = context.TargetHeight;
+    const QString text = FilledText(context);
 
-    PrintScope scope(*this, canvas, context);
+    CanvasStateGuard keep(canvas);
     canvas.SetFont(GetFont());
     Font& font = canvas.font();
     font.SetHeight(MulDiv(GetFont().Height(), width, cw));
 
-    const QRect design = scope.designBounds();
-    AdjustBounds();
+    // Where AutoSize puts the filled-in text on the screen.
+    const QRect design = BoundsRect();
+    const QRect sized = AutoSize() ? MeasuredBounds(text) : design;
 
     Rect r;
     if (fitText_) {
@@ -102,13 +75,13 @@ void TELabel::PrintTo(Canvas& canvas, int width, int height, const ElementRender
         r.Top = MulDiv(design.y(), height, ch);
         r.Right = r.Left + MulDiv(design.width() + 10, width, cw);
         r.Bottom = r.Top + MulDiv(design.height() + 10, height, ch);
-        font.SetHeight(MulDiv(font.Height(), design.width(), Width()));
+        font.SetHeight(MulDiv(font.Height(), design.width(), sized.width()));
         font.SetHeight(MulDiv(font.Height(), context.PrinterPixelsPerInchX, context.PrinterPixelsPerInchY));
     } else {
-        r.Left = MulDiv(Left(), width, cw);
-        r.Top = MulDiv(Top(), height, ch);
-        r.Right = r.Left + MulDiv(Width(), width, cw);
-        r.Bottom = r.Top + MulDiv(Height() + 10, height, ch);
+        r.Left = MulDiv(sized.x(), width, cw);
+        r.Top = MulDiv(sized.y(), height, ch);
+        r.Right = r.Left + MulDiv(sized.width(), width, cw);
+        r.Bottom = r.Top + MulDiv(sized.height() + 10, height, ch);
     }
 
     // Room for the difference between screen and printer text widths on the
@@ -123,7 +96,5 @@ void TELabel::PrintTo(Canvas& canvas, int width, int height, const ElementRender
 
     // No background: only the glyphs go on the page.
     canvas.brush().SetStyle(Brush::bsClear);
-    const unsigned flags = DT_EXPANDTABS | (WordWrap() ? DT_WORDBREAK : 0u) | AlignmentFlag();
-    drawCanvas_ = &canvas;
-    DoDrawText(r, flags);
+    DrawTextOn(canvas, text, r, DT_EXPANDTABS | (WordWrap() ? DT_WORDBREAK : 0u) | AlignmentFlag());
 }

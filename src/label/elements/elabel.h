@@ -8,7 +8,7 @@
 #include "label/elements/rendercontext.h"
 #include "label/fieldtypes.h"
 
-class TELabel : public TCustomLabelControl {
+class TELabel : public TCustomLabelControl, public LabelElement {
     Q_OBJECT
     Q_PROPERTY(FieldKinds::TEFieldtype Field READ Field WRITE SetField)
     Q_PROPERTY(QString Text READ Text WRITE SetText)
@@ -51,38 +51,24 @@ public:
     Q_INVOKABLE bool IsApptIndexStored() const { return apptIndex_ != 0; }
     Q_INVOKABLE bool IsHideBlankLinesStored() const { return true; }
 
-    // Set only while the element draws itself on a page or the preview: the
-    // text is then the substituted one.
-    bool Printing() const { return printing_; }
-    // The canvas text drawing uses: the element's own, or the target's while
-    // it prints.
-    Canvas& DrawCanvas() { return drawCanvas_ ? *drawCanvas_ : ControlCanvas(); }
-
-    // The caption, or while printing the caption with its tokens filled in
-    // (and blank lines removed when HideBlankLines is on).
-    QString GetLabelText() override;
-    // As the label's own text drawing, on DrawCanvas, always in the font's
-    // colour; the element's font goes to DrawCanvas only when not printing
-    // (the printing code has set a scaled font there).
+    // The caption with its tokens filled in from the context (and blank
+    // lines removed when HideBlankLines is on); the caption itself without
+    // a field engine.
+    QString FilledText(const ElementRenderContext& context) const;
+    // The design face's text drawing, always in the font's colour.
     void DoDrawText(Rect& rect, unsigned flags) override;
 
-    // Draws the element onto a target of width x height pixels, scaled from
-    // the design surface. The element is left as it was, also when drawing
-    // fails.
-    void PrintTo(Canvas& canvas, int width, int height, const ElementRenderContext& context);
+    // Draws the filled-in text onto the context's target, scaled from the
+    // design surface.
+    void draw(Canvas& canvas, const ElementRenderContext& context) const override;
 
 private:
-    class PrintScope;
 
     TEFieldtype field_ = TEFieldtype::None;
     bool stretchtext_ = true;
     bool fitText_ = false;
     short apptIndex_ = 1;
     bool hideBlankLines_ = false;
-
-    bool printing_ = false;
-    Canvas* drawCanvas_ = nullptr;
-    const ElementRenderContext* context_ = nullptr;
 };
 
 // Replaces every CR LF CR LF by CR LF until none is left.

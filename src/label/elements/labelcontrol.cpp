@@ -167,46 +167,51 @@ QString TCustomLabelControl::GetLabelText()
     return caption_;
 }
 
-QString TCustomLabelControl::TextForDrawing(unsigned flags)
+QString TCustomLabelControl::TextForDrawing(QString text, unsigned flags) const
 {
-    QString text = GetLabelText();
     if ((flags & DT_CALCRECT) && (text.isEmpty() || (showAccelChar_ && text == QLatin1String("&"))))
         text += QLatin1Char(' ');
     return text;
 }
 
+void TCustomLabelControl::DrawTextOn(Canvas& canvas, const QString& text, Rect& rect, unsigned flags) const
+{
+    canvas.DrawText(TextForDrawing(text, flags), rect, DrawTextBiDiModeFlags(PrefixFlags(flags)));
+}
+
 void TCustomLabelControl::DoDrawText(Rect& rect, unsigned flags)
 {
-    const QString text = TextForDrawing(flags);
-    flags = DrawTextBiDiModeFlags(PrefixFlags(flags));
     Canvas& canvas = ControlCanvas();
     canvas.SetFont(font_);
     if (!enabled_ && !(flags & DT_CALCRECT)) {
         // A disabled label shows its text greyed.
         canvas.font().SetColor(QColor(128, 128, 128));
     }
-    canvas.DrawText(text, rect, flags);
+    DrawTextOn(canvas, GetLabelText(), rect, flags);
 }
 
-void TCustomLabelControl::AdjustBounds()
+QRect TCustomLabelControl::MeasuredBounds(const QString& text) const
 {
-    if (loading_ || !autoSize_)
-        return;
     Rect r(0, 0, Width(), Height());
-    {
-        CanvasBinding screen(*this, measureCanvas_.get());
-        // Measured in the control's own font, whatever the measuring canvas
-        // drew with last.
-        measureCanvas_->SetFont(font_);
-        DoDrawText(r, DT_EXPANDTABS | DT_CALCRECT | (wordWrap_ ? DT_WORDBREAK : 0u));
-    }
+    // Measured in the control's own font, whatever the measuring canvas
+    // drew with last.
+    measureCanvas_->SetFont(font_);
+    DrawTextOn(*measureCanvas_, text, r, DT_EXPANDTABS | DT_CALCRECT | (wordWrap_ ? DT_WORDBREAK : 0u));
     TAlignment alignment = alignment_;
     if (UseRightToLeftAlignment() && alignment != taCenter)
         alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
     int x = Left();
     if (alignment == taRightJustify)
         x += Width() - r.Right;
-    SetBounds(x, Top(), r.Right, r.Bottom);
+    return QRect(x, Top(), r.Right, r.Bottom);
+}
+
+void TCustomLabelControl::AdjustBounds()
+{
+    if (loading_ || !autoSize_)
+        return;
+    const QRect b = MeasuredBounds(GetLabelText());
+    SetBounds(b.x(), b.y(), b.width(), b.height());
 }
 
 void TCustomLabelControl::Paint(Canvas& canvas)

@@ -115,6 +115,9 @@ public:
     // With AutoSize on: takes the size of the text as measured on the screen,
     // keeping the right edge of a right-justified control.
     void AdjustBounds();
+    // The bounds AutoSize gives the control for a text, the control left as
+    // it is.
+    QRect MeasuredBounds(const QString& text) const;
 
     // The canvas the control draws on now: the design surface's while it
     // paints, otherwise its own screen-resolution measuring canvas.
@@ -130,7 +133,10 @@ protected:
     unsigned DrawTextBiDiModeFlags(unsigned flags) const;
     // The text DoDrawText works with: a measuring call on nothing (or a lone
     // accelerator mark) measures one blank.
-    QString TextForDrawing(unsigned flags);
+    QString TextForDrawing(QString text, unsigned flags) const;
+    // Draws (or with DT_CALCRECT measures) a text by the control's reading
+    // order and accelerator setting, in the canvas's font as it stands.
+    virtual void DrawTextOn(Canvas& canvas, const QString& text, Rect& rect, unsigned flags) const;
     unsigned PrefixFlags(unsigned flags) const { return showAccelChar_ ? flags : flags | DT_NOPREFIX; }
 
     // Points the control's canvas at another one for a scope.

@@ -1,13 +1,20 @@
 // The preview of a label window and its hot-key action.
 #include "label/document/mdilabel.h"
 #include "label/elements/elabel.h"
-#include "label/printing/elementdraw.h"
+#include "label/printing/pageplanner.h"
+#include "label/printing/printpass.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printdialogs.h"
 #include "label/printing/printhost.h"
 #include "label/printing/printstate.h"
 #include "label/printing/printui.h"
 #include "platform/canvas.h"
+#include "platform/canvas_tools.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 #include "platform/control.h"
 #include "platform/printing/printer.h"
 #include "label/document/labelhost.h"
@@ -68,29 +75,62 @@ void TMDILabel::PreviewLabel()
     context.Fields = &printing_->fields();
     context.ClientWidth = ClientWidth();
     context.ClientHeight = ClientHeight();
+    context.TargetWidth = width;
+    context.TargetHeight = height;
+    int pageWidth = 0;
+    int pageHeight = 0;
     if (PrinterSetup* setup = host_.PrinterSetupComponent()) {
         context.PrinterPixelsPerInchX = PrinterPixelsPerInchX(setup->printer());
         context.PrinterPixelsPerInchY = PrinterPixelsPerInchY(setup->printer());
+        pageWidth = setup->printer().PageWidth();
+        pageHeight = setup->printer().PageHeight();
     }
 
-    int maxSlot = highestApptIndex();
-    if (maxSlot == 0 && !Elements().empty())
-        maxSlot = 1; // as printing does: pictures, codes and shapes still show
+    // Every appointment slot shows, the first appointments in turn.
     appointments.First();
-    for (int slot = 1; slot <= maxSlot; ++slot) {
-        for (Control* element : Elements()) {
-            const ElementDraw::Kind kind = ElementDraw::kindOf(element);
-            if (kind == ElementDraw::Kind::Text) {
-                const auto* label = qobject_cast<const TELabel*>(element);
-                if (!(Hasfield(element) & AppointmentFieldBit) || slot == label->ApptIndex())
-                    ElementDraw::draw(element, canvas, width, height, context);
-            } else if (kind == ElementDraw::Kind::Other) {
-                ElementDraw::draw(element, canvas, width, height, context);
-            }
-        }
+    PagePlanner::SlotWalk walk;
+    walk.hasAppointmentFields = [this](const Control* element) {
+        return (Hasfield(const_cast<Control*>(element)) & AppointmentFieldBit) != 0;
+    };
+    walk.showsAppointment = [](const TELabel& label, int slot) { return slot == label.ApptIndex(); };
+    walk.next = [&appointments](int) {
         if (appointments.Islast())
-            break;
+            return false;
         appointments.Next();
+        return true;
+    };
+    const int maxSlot = PagePlanner::slotCount(highestApptIndex(), !Elements().empty());
+
+    // The label is drawn as the printer draws it, on a page of the
+    // printer's size and resolution (a very large page at a lower one), and
+    // scaled to the picture: symbols keep the share of the label they take
+    // on paper.
+    constexpr double MaxPagePixels = 16.0 * 1024 * 1024;
+    QImage page;
+    if (pageWidth > 0 && pageHeight > 0) {
+        const double shrink = std::min(1.0, std::sqrt(MaxPagePixels / (double(pageWidth) * pageHeight)));
+        if (shrink < 1.0) {
+            pageWidth = std::max(1, int(pageWidth * shrink));
+            pageHeight = std::max(1, int(pageHeight * shrink));
+            context.PrinterPixelsPerInchX = std::max(1, int(context.PrinterPixelsPerInchX * shrink));
+            context.PrinterPixelsPerInchY = std::max(1, int(context.PrinterPixelsPerInchY * shrink));
+        }
+        page = QImage(pageWidth, pageHeight, QImage::Format_RGB32);
+    }
+    if (!page.isNull()) {
+        page.fill(Qt::white);
+        SetImageDpi(page, context.PrinterPixelsPerInchX, context.PrinterPixelsPerInchY);
+        context.TargetWidth = pageWidth;
+        context.TargetHeight = pageHeight;
+        {
+            Canvas pageCanvas(&page);
+            PagePlanner::drawPage(Elements(), pageCanvas, context, maxSlot, walk);
+        }
+        canvas.Painter()->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        canvas.StretchDraw(Rect{0, 0, width, height}, page);
+        preview.SetPage(std::move(page));
+    } else {
+        PagePlanner::drawPage(Elements(), canvas, context, maxSlot, walk);
     }
     picture.Image(); // the drawing is finished before the window shows it
     printing_->ui().ExecutePreview(preview);

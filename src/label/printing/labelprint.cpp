@@ -5,7 +5,8 @@
 #include "label/document/mdilabel.h"
 #include "label/elements/elabel.h"
 #include "label/fields.h"
-#include "label/printing/elementdraw.h"
+#include "label/printing/pageplanner.h"
+#include "label/printing/printpass.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printdialogs.h"
 #include "label/printing/printhost.h"
@@ -282,57 +283,49 @@ void TMDILabel::PrintPass(PrintPassState& pass)
         context.Fields = &printing_->fields();
         context.ClientWidth = ClientWidth();
         context.ClientHeight = ClientHeight();
+        context.TargetWidth = pageWidth;
+        context.TargetHeight = pageHeight;
         context.PrinterPixelsPerInchX = PrinterPixelsPerInchX(printer);
         context.PrinterPixelsPerInchY = PrinterPixelsPerInchY(printer);
 
         pass.MaxSlot = 0;
-        if (appointments.HasAppointments() || (fieldKindBits_ & PatientFieldBit) || fieldKindBits_ == 0) {
-            pass.MaxSlot = highestApptIndex();
-            // A label without text elements still has its pictures, codes
-            // and shapes, which belong to the first slot.
-            if (pass.MaxSlot == 0 && !Elements().empty())
-                pass.MaxSlot = 1;
-        } else {
+        if (appointments.HasAppointments() || (fieldKindBits_ & PatientFieldBit) || fieldKindBits_ == 0)
+            pass.MaxSlot = PagePlanner::slotCount(highestApptIndex(), !Elements().empty());
+        else
             pass.Done = true;
-        }
         const TAppointment* current = appointments.Current();
         pass.CurrentSite = current ? current->Site() : QString();
 
-        bool drawn = false;
-        for (int slot = 1; slot <= pass.MaxSlot; ++slot) {
-            for (Control* element : Elements()) {
-                const ElementDraw::Kind kind = ElementDraw::kindOf(element);
-                if (kind == ElementDraw::Kind::Text) {
-                    const TAppointment* appointment = appointments.Current();
-                    const auto* label = qobject_cast<const TELabel*>(element);
-                    if (!(Hasfield(element) & AppointmentFieldBit)
-                        || (appointment && appointment->Enabled() && slot == label->ApptIndex()))
-                        drawn |= ElementDraw::draw(element, canvas, pageWidth, pageHeight, context);
-                }
-                if (slot == 1) {
-                    if (kind == ElementDraw::Kind::Other)
-                        drawn |= ElementDraw::draw(element, canvas, pageWidth, pageHeight, context);
-                    // A dot in the corner for every element: some drivers
-                    // drop a page they think is empty.
-                    canvas.font().SetSize(1);
-                    canvas.TextOut(0, pageHeight - 10, QStringLiteral("."));
-                }
-            }
+        PagePlanner::SlotWalk walk;
+        walk.hasAppointmentFields = [this](const Control* element) {
+            return (Hasfield(const_cast<Control*>(element)) & AppointmentFieldBit) != 0;
+        };
+        walk.showsAppointment = [&appointments](const TELabel& label, int slot) {
+            const TAppointment* appointment = appointments.Current();
+            return appointment && appointment->Enabled() && slot == label.ApptIndex();
+        };
+        walk.markElement = [&canvas, pageHeight] {
+            // A dot in the corner for every element: some drivers drop a page
+            // they think is empty.
+            canvas.font().SetSize(1);
+            canvas.TextOut(0, pageHeight - 10, QStringLiteral("."));
+        };
+        walk.next = [&](int) {
             host.EventLog(QStringLiteral("Rendered Appointment"));
-            if (appointments.HasAppointments()) {
-                if (appointments.Islastenabled()) {
-                    pass.Done = true;
-                    break;
-                }
-                const TAppointment* next = appointments.Nextenabled();
-                pass.PreviousSite = pass.CurrentSite;
-                pass.CurrentSite = next ? next->Site() : QString();
-                if (host.separate_sites() && pass.CurrentSite != pass.PreviousSite)
-                    break;
-            } else {
+            if (!appointments.HasAppointments()) {
                 pass.Done = true;
+                return true;
             }
-        }
+            if (appointments.Islastenabled()) {
+                pass.Done = true;
+                return false;
+            }
+            const TAppointment* next = appointments.Nextenabled();
+            pass.PreviousSite = pass.CurrentSite;
+            pass.CurrentSite = next ? next->Site() : QString();
+            return !(host.separate_sites() && pass.CurrentSite != pass.PreviousSite);
+        };
+        const bool drawn = PagePlanner::drawPage(Elements(), canvas, context, pass.MaxSlot, walk);
         if (pass.MaxSlot == 0)
             pass.Done = true;
 

@@ -6,6 +6,7 @@
 
 #include "platform/canvas.h"
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -93,6 +94,12 @@ public:
     int PictureWidth() const;
     int PictureHeight() const;
 
+    // The page the picture was scaled from: the label drawn as the printer
+    // draws it, at the printer's resolution (null when it was drawn on the
+    // picture itself).
+    const QImage& Page() const { return page_; }
+    void SetPage(QImage page) { page_ = std::move(page); }
+
     // The Print button; the preview stays open.
     void PrintButtonClick();
 
@@ -104,4 +111,5 @@ private:
     QRect shape2_{24, 32, 369, 145};
     QRect image1_{16, 24, 369, 145};
     std::unique_ptr<Bitmap> picture_;
+    QImage page_;
 };

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QLabel>
 #include <QVBoxLayout>
 
 LabelWindow::LabelWindow(LabelWindowHost& host, QWidget* parent) : QWidget(parent)
@@ -31,6 +32,18 @@ void LabelWindow::build()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(surface_);
+    // A line under the label, shown while a barcode's printed footprint
+    // leaves its box or the label or overlaps another element.
+    footprintLine_ = new QLabel(this);
+    footprintLine_->setObjectName(QStringLiteral("FootprintLine"));
+    footprintLine_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    footprintLine_->setWordWrap(true);
+    footprintLine_->hide();
+    layout->addWidget(footprintLine_);
+    connect(surface_, &DesignSurface::FootprintNotesChanged, this, [this](const QStringList& notes) {
+        footprintLine_->setText(notes.join(QLatin1Char('\n')));
+        footprintLine_->setVisible(!notes.isEmpty());
+    });
     setFocusProxy(surface_);
     connect(document_, &TForm::Changed, this, &LabelWindow::captionChanged);
     captionChanged();

@@ -66,6 +66,7 @@ private:
     std::unique_ptr<TMDILabel> owned_;
     TMDILabel* document_ = nullptr;
     DesignSurface* surface_ = nullptr;
+    class QLabel* footprintLine_ = nullptr;
     SaveDialogFn saveDialog_;
     QString saveFolder_;
     std::function<TMDILabel*()> activeLabel_;

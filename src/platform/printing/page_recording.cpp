@@ -295,6 +295,18 @@ public:
             });
             return;
         case Classified::Photograph:
+            // A picture drawn with lossless rendering asked for (one read from
+            // a PNG, BMP or GIF file) keeps it on playback; the PDF writer
+            // would otherwise store it as JPEG.
+            if (painter() && painter()->testRenderHint(QPainter::LosslessImageRendering)) {
+                add([r, source, from, flags](QPainter& p, const QTransform&) {
+                    const bool lossless = p.testRenderHint(QPainter::LosslessImageRendering);
+                    p.setRenderHint(QPainter::LosslessImageRendering, true);
+                    p.drawImage(r, source, from, flags);
+                    p.setRenderHint(QPainter::LosslessImageRendering, lossless);
+                });
+                return;
+            }
             add([r, source, from, flags](QPainter& p, const QTransform&) { p.drawImage(r, source, from, flags); });
             return;
         }

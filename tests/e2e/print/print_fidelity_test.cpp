@@ -71,7 +71,7 @@ TEST(PrintFidelity, BarcodesAreStoredLosslesslyOnceAndDecodeAtThePrintersResolut
         const char* name;
         QString resolution; // the PDF417 element's own resolution
         int copies;
-        bool wholeOnLabel; // a symbol drawn larger runs off the label
+        bool wholeOnLabel; // a symbol drawn larger would run off the label
     } cases[] = {
         {"page resolution, one copy", QStringLiteral("0"), 1, true},
         {"page resolution, copies", QStringLiteral("0"), 3, true},
@@ -87,6 +87,14 @@ TEST(PrintFidelity, BarcodesAreStoredLosslesslyOnceAndDecodeAtThePrintersResolut
               QStringLiteral("    ResolutionX = %1\n    ResolutionY = %1\n  end\n").arg(c.resolution) + kAfterSymbol},
              {QStringLiteral("  Labels = 1\n"), QStringLiteral("  Labels = %1\n").arg(c.copies)}});
         const RoadRun run = road.run({QStringLiteral("--count"), QString::number(c.copies), label});
+        if (!c.wholeOnLabel) {
+            // A symbol cut by the page's edge cannot be read: nothing prints.
+            EXPECT_EQ(run.exitCode, 3);
+            EXPECT_TRUE(run.printed.isEmpty());
+            EXPECT_TRUE(run.errors.contains(QLatin1String("Barcode EStPDF417Barcode1 does not fit on the label")))
+                << qPrintable(run.errors);
+            continue;
+        }
         ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
         ASSERT_EQ(run.printed.size(), 1) << qPrintable(run.transcript.join('\n'));
         EXPECT_EQ(PdfPages(run.printed[0]), c.copies);
@@ -105,16 +113,15 @@ TEST(PrintFidelity, BarcodesAreStoredLosslesslyOnceAndDecodeAtThePrintersResolut
         const QImage page = pageAt(run.printed[0], 300);
         ASSERT_FALSE(page.isNull());
         const std::vector<std::string> expected{"943 476 5919", "Smith|Jane|943 476 5919"};
-        if (c.wholeOnLabel)
-            EXPECT_EQ(ImageBarcodes(page), expected);
+        EXPECT_EQ(ImageBarcodes(page), expected);
         EXPECT_TRUE(PdfText(run.printed[0]).contains(QLatin1String("After the symbol")));
     }
 }
 
-TEST(PrintFidelity, AHugeSymbolIsPrintedWithEverythingDrawnAfterIt)
+TEST(PrintFidelity, AHugeSymbolFailsThePrintWithTheReason)
 {
     // At 9600 dots per inch the symbol is 32 times the size of the 300-dpi
-    // page's dots: it runs off the label, and what follows must still print.
+    // page's dots: it would run off the label, where no reader reads it.
     PrintRoad road;
     road.useDemoBridge({});
     const QString label = road.label(
@@ -122,13 +129,13 @@ TEST(PrintFidelity, AHugeSymbolIsPrintedWithEverythingDrawnAfterIt)
         {{QStringLiteral("    ResolutionX = 0\n    ResolutionY = 0\n  end\nend"),
           QStringLiteral("    ResolutionX = 9600\n    ResolutionY = 9600\n  end\n") + kAfterSymbol}});
     const RoadRun run = road.run({label});
-    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-    ASSERT_EQ(run.printed.size(), 1) << qPrintable(run.transcript.join('\n'));
-    const QString text = PdfText(run.printed[0]);
-    EXPECT_TRUE(text.contains(QLatin1String("Name: Smith, Jane"))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QLatin1String("After the symbol"))) << qPrintable(text);
-    for (const StoredImage& image : storedImages(run.printed[0]))
-        EXPECT_NE(image.encoding.toStdString(), "jpeg");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.printed.isEmpty());
+    const QString reason = QStringLiteral("Barcode EStPDF417Barcode1 does not fit on the label");
+    EXPECT_TRUE(run.errors.contains(reason)) << qPrintable(run.errors);
+    EXPECT_TRUE(run.transcript.join('\n').contains(QStringLiteral("Error box (Stavora): ")))
+        << qPrintable(run.transcript.join('\n'));
+    EXPECT_TRUE(run.logged(QStringLiteral("Error in Label Print"))) << qPrintable(run.log.join('\n'));
 }
 
 } // namespace

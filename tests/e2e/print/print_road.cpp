@@ -69,14 +69,19 @@ PrintRoad::PrintRoad()
     dir_.copyFromBin(QStringLiteral("pdf417.bmp"));
     QDir().mkpath(pdfFolder());
 
+    setPrinterResolution(300);
+}
+
+void PrintRoad::setPrinterResolution(int dpi)
+{
     // Labels of 100 by 50 mm on the built-in PDF printer, as printer 1.
     std::vector<std::unique_ptr<PrinterDevice>> devices;
     devices.push_back(std::make_unique<PdfPrinterDevice>(pdfFolder()));
     Printer printer(std::move(devices), 0);
     PrinterSettings settings;
     settings.pageSize = QPageSize(QSizeF(100, 50), QPageSize::Millimeter);
-    settings.resolutionX = 300;
-    settings.resolutionY = 300;
+    settings.resolutionX = dpi;
+    settings.resolutionY = dpi;
     printer.SetPrinter(0, settings);
     if (!SavePrinterSetup(printer, PrinterSetupFileName(dir_.progDir(), 1)))
         ADD_FAILURE() << "the printer set-up could not be saved";

@@ -33,6 +33,10 @@ class PrintRoad {
 public:
     PrintRoad();
 
+    // The label printer prints at this resolution (300 dots per inch unless
+    // set).
+    void setPrinterResolution(int dpi);
+
     // The emulator has a patient open with these appointments.
     void useDemoBridge(const QList<ExchangeAppointment>& appointments);
     // The fake bridge with these script values; documents are written into

@@ -42,9 +42,11 @@ TEST(PrintSafety, EverySymbologyWithATokenCodeOpensPrintsAndReads)
             {{QStringLiteral("BarCodeType = bcCode128"), QStringLiteral("BarCodeType = ") + QLatin1String(c.type)},
              {QStringLiteral("Code = '[NHSNo]'"), QStringLiteral("Code = '%1'").arg(QLatin1String(c.code))},
              {QStringLiteral("Code128Subset = csCodeB"), QStringLiteral("Code128Subset = ") + QLatin1String(c.subset)},
-             {QStringLiteral("Left = 40\n    Top = 70\n    Width = 100"), QStringLiteral("Left = 8\n    Top = 70\n    Width = 300")},
-             // The PDF417 moves out of the wider symbols' quiet zone.
-             {QStringLiteral("Left = 345"), QStringLiteral("Left = 470")}});
+             {QStringLiteral("Left = 40\n    Top = 90\n    Width = 100\n    Height = 80"),
+              QStringLiteral("Left = 8\n    Top = 90\n    Width = 300\n    Height = 50")},
+             // The PDF417 moves below the wider symbols and their quiet zones.
+             {QStringLiteral("Left = 330\n    Top = 90\n    Width = 170\n    Height = 90"),
+              QStringLiteral("Left = 8\n    Top = 190\n    Width = 220\n    Height = 40")}});
         const RoadRun run = road.run({file});
         ASSERT_EQ(run.exitCode, 0) << qPrintable(run.transcript.join('\n')) << qPrintable(run.errors);
         ASSERT_EQ(run.printed.size(), 1) << qPrintable(run.transcript.join('\n'));

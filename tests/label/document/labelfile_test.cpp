@@ -370,8 +370,8 @@ TEST_F(LabelFile, BarcodesWithATokenInTheirCodeSaveAndReopen)
         EXPECT_EQ(read->BarCodeType(), c.type);
         EXPECT_EQ(read->Code128Subset(), c.subset);
         EXPECT_EQ(read->Code(), QString::fromUtf8(c.code));
-        // Code 93 takes any text, brackets too; the others hold no bars.
-        EXPECT_EQ(read->BarInfo().Count() > 0, c.type == TStBarCode::bcCode93);
+        // Code 93 and Code 128 take any text, brackets too; the others hold no bars.
+        EXPECT_EQ(read->BarInfo().Count() > 0, c.type == TStBarCode::bcCode93 || c.type == TStBarCode::bcCode128);
     }
 }
 

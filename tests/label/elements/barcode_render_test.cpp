@@ -1,7 +1,7 @@
 // How the barcode elements draw themselves on a page: where the symbol goes,
-// that it reads back (with zxing-cpp) as the substituted code, the printer
-// resolutions a PDF417 element keeps, and the element left as it was on
-// every path.
+// that it reads back (with zxing-cpp) as the substituted code, the
+// resolution a PDF417 is drawn at, and the element left as it was on every
+// path.
 
 #include "elements_support.h"
 #include "label/elements/ebarcode.h"
@@ -9,6 +9,7 @@
 #include "label/elements/elabel.h"
 #include "label/elements/elementclasses.h"
 #include "label/elements/epdf417.h"
+#include "label/printing/pageplanner.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,9 @@ struct BarcodeFixture : RenderFixture {
     {
         Canvas canvas(&target);
         if (auto* bc = qobject_cast<TEStBarcode*>(&e))
-            bc->PrintTo(canvas, target.width(), target.height(), c);
+            DrawOn(*bc, canvas, target.width(), target.height(), c);
         else if (auto* pdf = qobject_cast<TEStPDF417Barcode*>(&e))
-            pdf->PrintTo(canvas, target.width(), target.height(), c);
+            DrawOn(*pdf, canvas, target.width(), target.height(), c);
     }
 };
 
@@ -147,9 +148,9 @@ TEST(PDF417ElementPrint, SymbolsReadBackAsTheSubstitutedCode)
     }
 }
 
-// The resolutions come from the first printer page and stay; the preview
-// draws at its own resolution and leaves them alone.
-TEST(PDF417ElementPrint, ResolutionsTakenAtTheFirstPrintAndKept)
+// A PDF417 draws at its own resolutions where they are set, else at the
+// page's; drawing never changes them.
+TEST(PDF417ElementPrint, DrawsAtItsOwnResolutionOrThePages)
 {
     BarcodeFixture f;
     TEStPDF417Barcode e(f.prog.path());
@@ -158,32 +159,24 @@ TEST(PDF417ElementPrint, ResolutionsTakenAtTheFirstPrintAndKept)
 
     QImage preview = MakePage(500, 250, 96, 96);
     f.print(e, f.context(2), preview);
-    EXPECT_EQ(e.ResolutionX(), 0);
-    EXPECT_EQ(e.ResolutionY(), 0);
     EXPECT_EQ(Decode(preview, ZXing::BarcodeFormat::PDF417), std::vector<std::string>{"Smith"});
 
     QImage at600 = MakePage(2500, 1250, 600, 600);
     f.print(e, f.context(1), at600);
-    EXPECT_EQ(e.ResolutionX(), 600);
-    EXPECT_EQ(e.ResolutionY(), 600);
-    EXPECT_TRUE(WrittenProperties(e).contains("ResolutionX"));
-
-    f.print(e, f.context(2), preview);
-    EXPECT_EQ(e.ResolutionX(), 600);
-
-    // A later printer of 300 dpi still gets the symbol rendered for 600:
-    // exactly as wide in pixels as on the first page.
+    EXPECT_EQ(e.ResolutionX(), 0);
+    EXPECT_EQ(e.ResolutionY(), 0);
     QImage at300 = MakePage(2500, 1250, 300, 300);
     f.print(e, f.context(1), at300);
-    EXPECT_EQ(e.ResolutionX(), 600);
-    EXPECT_EQ(BoundingBox(at300, IsDark).size(), BoundingBox(at600, IsDark).size());
+    EXPECT_EQ(BoundingBox(at300, IsDark).width() * 2, BoundingBox(at600, IsDark).width());
 
-    TEStPDF417Barcode fresh(f.prog.path());
-    fresh.SetCode(QStringLiteral("[SURNAME]"));
-    QImage uneven = MakePage(2500, 1250, 600, 300);
-    f.print(fresh, f.context(1), uneven);
-    EXPECT_EQ(fresh.ResolutionX(), 600);
-    EXPECT_EQ(fresh.ResolutionY(), 300);
+    // Set to 600, a 300-dpi page gets the symbol rendered for 600: exactly as
+    // wide in pixels as on the 600-dpi page.
+    e.SetResolutionX(600);
+    e.SetResolutionY(600);
+    QImage again = MakePage(2500, 1250, 300, 300);
+    f.print(e, f.context(1), again);
+    EXPECT_EQ(BoundingBox(again, IsDark).size(), BoundingBox(at600, IsDark).size());
+    EXPECT_EQ(Decode(again, ZXing::BarcodeFormat::PDF417), std::vector<std::string>{"Smith"});
 }
 
 TEST(PDF417ElementPrint, CodeTooLargeRaisesAndRestoresTheElement)
@@ -205,7 +198,7 @@ TEST(PDF417ElementPrint, CodeTooLargeRaisesAndRestoresTheElement)
 }
 
 // Every element, in both modes: what a label file would hold of it is the
-// same after drawing, apart from the resolutions a PDF417 element takes.
+// same after drawing.
 TEST(ElementPrint, EveryElementIsLeftAsItWasFound)
 {
     BarcodeFixture f;
@@ -234,23 +227,45 @@ TEST(ElementPrint, EveryElementIsLeftAsItWasFound)
             QImage page = MakePage(2500, 1250);
             Canvas canvas(&page);
             const ElementRenderContext c = f.context(mode);
-            if (auto* x = qobject_cast<TELabel*>(e))
-                x->PrintTo(canvas, 2500, 1250, c);
-            else if (auto* x = qobject_cast<TEImage*>(e))
-                x->PrintTo(canvas, 2500, 1250, c);
-            else if (auto* x = qobject_cast<TEShape*>(e))
-                x->PrintTo(canvas, 2500, 1250, c);
-            else if (auto* x = qobject_cast<TELine*>(e))
-                x->PrintTo(canvas, 2500, 1250, c);
-            else if (auto* x = qobject_cast<TEStBarcode*>(e))
-                x->PrintTo(canvas, 2500, 1250, c);
-            else if (auto* x = qobject_cast<TEStPDF417Barcode*>(e))
-                x->PrintTo(canvas, 2500, 1250, c);
+            ASSERT_NE(AsLabelElement(e), nullptr);
+            DrawOn(*AsLabelElement(e), canvas, 2500, 1250, c);
             canvas.Release();
             EXPECT_FALSE(BoundingBox(page, IsDark).isEmpty()) << "mode " << mode << " drew something";
         }
         EXPECT_EQ(StorableProperties(*e), before);
     }
+}
+
+} // namespace
+
+namespace {
+
+// On a page every symbol's background goes down before any symbol's bars:
+// a later barcode whose box covers an earlier one leaves its bars and quiet
+// zones alone, and both read.
+TEST(ElementPrint, ALaterSymbolsBackgroundNeverCoversAnEarlierSymbol)
+{
+    BarcodeFixture f;
+    TEStBarcode first(f.prog.path());
+    first.setObjectName(QStringLiteral("First"));
+    first.SetCode(QStringLiteral("[SURNAME]"));
+    first.SetBounds(20, 20, 120, 60);
+    TEStBarcode later(f.prog.path());
+    later.setObjectName(QStringLiteral("Later"));
+    later.SetCode(QStringLiteral("[FORENAME]"));
+    later.SetColor(QColor(255, 255, 200)); // its box's background shows where it reaches
+    later.SetBounds(20, 20, 480, 60);
+    const std::vector<Control*> elements{&first, &later};
+    ElementRenderContext c = f.context(1);
+    c.TargetWidth = f.page.width();
+    c.TargetHeight = f.page.height();
+    {
+        Canvas canvas(&f.page);
+        PagePlanner::drawAll(elements, canvas, c, [](const Control* e) {
+            ADD_FAILURE() << e->objectName().toStdString() << " failed";
+        });
+    }
+    EXPECT_EQ(Decode(f.page, ZXing::BarcodeFormat::Code128), (std::vector<std::string>{"Jane", "Smith"}));
 }
 
 } // namespace

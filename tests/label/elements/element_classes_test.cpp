@@ -318,17 +318,48 @@ TEST(LineControl, PaintsAlongItsDirection)
     }
 }
 
-TEST(BarcodeElements, CreatingFailsWithThePicturesLoadError)
+// A missing placeholder fails the element's creation; the picture itself is
+// decoded only when a face is painted, so a print never decodes it, and a
+// file that is no picture leaves the face with its name alone.
+TEST(BarcodeElements, PlaceholderMustExistAndIsDecodedOnlyWhenPainted)
 {
     TempProgDir empty;
     EXPECT_THROW(TEStBarcode(empty.progDir()), EFOpenError);
     EXPECT_THROW(TEStPDF417Barcode(empty.progDir()), EFOpenError);
-    empty.writeFile(QStringLiteral("Barcode.bmp"), "BM not really a bitmap");
-    EXPECT_THROW(TEStBarcode(empty.progDir()), EInvalidGraphic);
     // The placing code gets nothing half-made: no child is left behind.
     QObject owner;
-    EXPECT_THROW(CreateLabelElement(QStringLiteral("TEStBarcode"), empty.progDir(), &owner), EInvalidGraphic);
+    EXPECT_THROW(CreateLabelElement(QStringLiteral("TEStBarcode"), empty.progDir(), &owner), EFOpenError);
     EXPECT_TRUE(owner.children().isEmpty());
+
+    empty.writeFile(QStringLiteral("Barcode.bmp"), "BM not really a bitmap");
+    TEStBarcode broken(empty.progDir());
+    EXPECT_FALSE(broken.PlaceholderDecoded());
+    EXPECT_TRUE(broken.Placeholder().IsEmpty());
+
+    TempProgDir prog;
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(prog.filePath("Barcode.bmp"), "BMP"));
+    ASSERT_TRUE(red.save(prog.filePath("pdf417.bmp"), "BMP"));
+    TEStBarcode linear(prog.progDir());
+    TEStPDF417Barcode pdf(prog.progDir());
+    linear.SetBounds(10, 10, 100, 50);
+    pdf.SetBounds(150, 10, 100, 50);
+    QImage page = MakePage(2500, 1250);
+    RenderFixture r;
+    {
+        Canvas canvas(&page);
+        DrawOn(linear, canvas, 2500, 1250, r.context(1));
+        DrawOn(pdf, canvas, 2500, 1250, r.context(1));
+    }
+    EXPECT_FALSE(linear.PlaceholderDecoded()) << "printing draws the real symbols";
+    EXPECT_FALSE(pdf.PlaceholderDecoded());
+    QImage face = MakePage(100, 50, 96, 96);
+    {
+        Canvas canvas(&face);
+        linear.Paint(canvas);
+    }
+    EXPECT_TRUE(linear.PlaceholderDecoded());
 }
 
 // The design faces: the placeholder stretched over the element and the

@@ -22,6 +22,14 @@
 #include <vector>
 
 // A white page of w x h pixels at dpiX x dpiY dots per inch.
+// Draws an element onto a target of w by h through its one drawing entry.
+inline void DrawOn(const LabelElement& element, Canvas& canvas, int w, int h, ElementRenderContext context)
+{
+    context.TargetWidth = w;
+    context.TargetHeight = h;
+    element.draw(canvas, context);
+}
+
 inline QImage MakePage(int w, int h, int dpiX = 600, int dpiY = 600)
 {
     QImage page(w, h, QImage::Format_RGB32);

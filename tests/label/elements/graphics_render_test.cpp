@@ -45,7 +45,7 @@ TEST(ImageElementPrint, PictureFillsTheScaledRectangle)
         page.fill(qRgb(10, 10, 10));
         {
             Canvas canvas(&page);
-            e.PrintTo(canvas, 1000, 500, r.context(2));
+            DrawOn(e, canvas, 1000, 500, r.context(2));
         }
         // Left 50 -> 100, top 20 -> 40, right 150 -> 300, bottom 60 -> 120.
         EXPECT_EQ(page.pixel(100, 40), qRgb(255, 0, 0));
@@ -87,7 +87,7 @@ TEST(ShapeElementPrint, PenFollowsThePaperAndIsOnePixelInThePreview)
             Canvas canvas(&page);
             if (row.paperWidth)
                 canvas.SetPhysicalSize(QSize(row.paperWidth, 6600));
-            e.PrintTo(canvas, 1000, 500, r.context(row.paperWidth ? 1 : 2));
+            DrawOn(e, canvas, 1000, 500, r.context(row.paperWidth ? 1 : 2));
             EXPECT_EQ(canvas.pen().Width(), 1) << "the canvas gets its pen back";
         }
         const auto [start, thickness] = firstDarkRun(page, 160);
@@ -106,7 +106,7 @@ TEST(ShapeElementPrint, SquaresAndCirclesTakeTheShorterSideCentred)
     QImage page = MakePage(1000, 500, 96, 96);
     {
         Canvas canvas(&page);
-        e.PrintTo(canvas, 1000, 500, r.context(2));
+        DrawOn(e, canvas, 1000, 500, r.context(2));
     }
     // 200 by 120 on the preview: a 120 square, 40 in from each side.
     EXPECT_EQ(BoundingBox(page, IsDark), QRect(140, 100, 120, 120));
@@ -135,7 +135,7 @@ TEST(LineElementPrint, DrawnThroughTheMiddleOfTheScaledArea)
         QImage page = MakePage(1000, 500, 96, 96);
         {
             Canvas canvas(&page);
-            e.PrintTo(canvas, 1000, 500, r.context(2));
+            DrawOn(e, canvas, 1000, 500, r.context(2));
         }
         const QRect box = BoundingBox(page, IsDark);
         const QRect expected(QPoint(std::min(row.from.x(), row.to.x()), std::min(row.from.y(), row.to.y())),
@@ -155,7 +155,7 @@ TEST(LineElementPrint, WideLineOnPaperIsScaledByThePaper)
     {
         Canvas canvas(&page);
         canvas.SetPhysicalSize(QSize(2500, 3500));
-        e.PrintTo(canvas, 1000, 500, r.context(1));
+        DrawOn(e, canvas, 1000, 500, r.context(1));
     }
     // Pen 2 x 2500 / 500 = 10 pixels, centred on y = 1 + 40 + (80 - 1) / 2.
     const QRect box = BoundingBox(page, IsDark);

@@ -22,11 +22,11 @@ public:
         QString text;
         Canvas* canvas;
     };
-    std::vector<Draw> draws;
+    mutable std::vector<Draw> draws;
     int measuredWidth = -1; // a measuring call answers with this width when set
     bool failDrawing = false;
 
-    void DoDrawText(Rect& rect, unsigned flags) override
+    void DrawTextOn(Canvas& canvas, const QString& text, Rect& rect, unsigned flags) const override
     {
         if ((flags & DT_CALCRECT) && measuredWidth >= 0) {
             rect.Right = rect.Left + measuredWidth;
@@ -34,11 +34,11 @@ public:
             return;
         }
         if (!(flags & DT_CALCRECT)) {
-            draws.push_back({rect, flags, DrawCanvas().font().Height(), GetLabelText(), &DrawCanvas()});
+            draws.push_back({rect, flags, canvas.font().Height(), text, &canvas});
             if (failDrawing)
                 throw Exception(QStringLiteral("drawing failed"));
         }
-        TELabel::DoDrawText(rect, flags);
+        TELabel::DrawTextOn(canvas, text, rect, flags);
     }
 };
 
@@ -62,7 +62,7 @@ struct TextFixture : RenderFixture {
         label.draws.clear();
         {
             Canvas canvas(&page);
-            label.PrintTo(canvas, page.width(), page.height(), c);
+            DrawOn(label, canvas, page.width(), page.height(), c);
         }
         EXPECT_EQ(label.draws.size(), 1u);
         return label.draws.empty() ? RecordingLabel::Draw{} : label.draws.front();
@@ -161,14 +161,12 @@ TEST(TextElementPrint, DrawsTheSubstitutedTextThenShowsTheTokensAgain)
         const QString design = f.label.Caption();
         const auto draw = f.print(f.context(1));
         EXPECT_EQ(draw.text, row.printed);
-        EXPECT_FALSE(f.label.Printing());
         EXPECT_EQ(f.label.GetLabelText(), design);
     }
 }
 
-// The element comes back as it was however the drawing ends: bounds changed
-// by sizing, the printing flag, the drawing canvas; and the page's canvas
-// gets its tools back.
+// Drawing leaves the element as it was, also when it raises: bounds, text
+// and every stored property; and the page's canvas gets its tools back.
 TEST(TextElementPrint, RestoresTheElementWhenDrawingRaises)
 {
     TextFixture f;
@@ -179,12 +177,10 @@ TEST(TextElementPrint, RestoresTheElementWhenDrawingRaises)
     const QVariantMap before = StorableProperties(f.label);
     Canvas canvas(&f.page);
     const CanvasState tools = canvas.SaveState();
-    EXPECT_THROW(f.label.PrintTo(canvas, 2500, 1250, f.context(1)), Exception);
+    EXPECT_THROW(DrawOn(f.label, canvas, 2500, 1250, f.context(1)), Exception);
     ASSERT_EQ(f.label.draws.size(), 1u);
     EXPECT_EQ(f.label.draws[0].canvas, &canvas);
     EXPECT_EQ(f.label.BoundsRect(), QRect(20, 10, 100, 20));
-    EXPECT_FALSE(f.label.Printing());
-    EXPECT_EQ(&f.label.DrawCanvas(), &f.label.ControlCanvas());
     EXPECT_EQ(f.label.GetLabelText(), QStringLiteral("[SURNAME]"));
     EXPECT_EQ(StorableProperties(f.label), before);
     EXPECT_TRUE(canvas.font() == tools.font);
@@ -210,7 +206,7 @@ TEST(TextElementPrint, GlyphsOnThePageAreScaledAndHaveNoBackground)
         SetImageDpi(page, 96, 96);
         {
             Canvas canvas(&page);
-            label.PrintTo(canvas, page.width(), page.height(), r.context(2));
+            DrawOn(label, canvas, page.width(), page.height(), r.context(2));
         }
         const QRect box = BoundingBox(page, IsDark);
         const QRect painted = BoundingBox(page, [&](QRgb c) { return c != paper.rgb() && !IsDark(c); });
@@ -243,7 +239,7 @@ TEST(TextElementPrint, AutoSizeMeasuresInTheElementsFont)
         label.SetText(QStringLiteral("[SURNAME]"));
         QImage page = MakePage(500, 250, 96, 96);
         Canvas canvas(&page);
-        label.PrintTo(canvas, 500, 250, r.context(2));
+        DrawOn(label, canvas, 500, 250, r.context(2));
         return label.draws.at(0).rect.Width() - 10;
     };
     const int small = printedWidth(-10);

@@ -86,6 +86,7 @@ public:
     {
         shown << QStringLiteral("preview");
         previewImage = dialog.Picture().Image();
+        previewPage = dialog.Page();
         if (duringPreview)
             duringPreview(dialog);
     }
@@ -106,6 +107,7 @@ public:
     std::function<void(TPreviewfrm&)> duringPreview;
     QStringList shown;
     QImage previewImage;
+    QImage previewPage; // the page the preview was scaled from
 };
 
 // The field tokens over the print state's patient and appointments, with

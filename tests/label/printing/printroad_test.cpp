@@ -4,7 +4,17 @@
 #include "print_support.h"
 
 #include "label/document/elementaccess.h"
+#include "label/elements/egraphics.h"
 #include "label/elements/elabel.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +212,129 @@ TEST(PrintRoadInProcess, ALabelWithoutTextElementsStillPrintsItsCodes)
     ASSERT_EQ(f.printed().size(), 1);
     // The bars are on the page: far more dark than the corner dot.
     EXPECT_GT(DarkPixels(f.printed()[0]), 2000);
+}
+
+} // namespace
+} // namespace printtest
+
+namespace printtest {
+namespace {
+
+// What `pdfimages -list` says of how each picture in the file is encoded.
+QStringList PictureEncodings(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    QStringList encodings;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(2)) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() > 8)
+            encodings << f[8];
+    }
+    return encodings;
+}
+
+// A picture read from a lossless file reaches the PDF without lossy
+// compression; a JPEG may stay one.
+TEST(PrintRoadInProcess, PicturesFromLosslessFilesStayLosslessInThePdf)
+{
+    // A photograph-like picture: many colours, so no shortcut for
+    // two-colour pictures applies.
+    QImage photo(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) % 256));
+    for (const char* format : {"PNG", "BMP", "JPEG"}) {
+        SCOPED_TRACE(format);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(photo.save(&buffer, format));
+        TPicture picture;
+        picture.LoadFromData(bytes);
+
+        PrintFixture f;
+        TMDILabel window(f.labelHost, f.dialogs);
+        window.SetPrinting(&f.printing);
+        auto* image = qobject_cast<TEImage*>(window.CreateElement(QStringLiteral("TEImage")));
+        ASSERT_NE(image, nullptr);
+        image->SetPicture(picture);
+        image->SetBounds(20, 20, 120, 80);
+        window.PrintWithData();
+        ASSERT_EQ(f.printed().size(), 1);
+        const QStringList encodings = PictureEncodings(f.printed()[0]);
+        ASSERT_FALSE(encodings.isEmpty());
+        if (QByteArray(format) == "JPEG")
+            EXPECT_TRUE(encodings.contains(QStringLiteral("jpeg"))) << qPrintable(encodings.join(' '));
+        else
+            EXPECT_FALSE(encodings.contains(QStringLiteral("jpeg"))) << qPrintable(encodings.join(' '));
+    }
+}
+
+
+// Where zxing-cpp finds each symbol of a picture: its format's name and the
+// bounding box of its corners.
+std::map<std::string, QRect> SymbolBoxes(const QImage& image)
+{
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                                int(gray.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::PDF417);
+    hints.setTryHarder(true);
+    hints.setTryDownscale(false);
+    std::map<std::string, QRect> boxes;
+    for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints)) {
+        QRect box;
+        for (const auto& p : r.position())
+            box |= QRect(p.x, p.y, 1, 1);
+        boxes[ZXing::ToString(r.format())] = box;
+    }
+    return boxes;
+}
+
+// The preview draws the page as the printer does: at the printer's
+// resolution its symbols lie where the printed page's do, within a module.
+TEST(PrintRoadInProcess, PreviewAndPrintedPageAgreeWithinAModule)
+{
+    PrintFixture f;
+    f.labelHost.saveSetup(1, 0, PageSettings(100, 50, 300, 300));
+    auto window = f.open(QStringLiteral("codes.lbl"));
+    window->ApplyPrinterSetup();
+    window->PreviewLabel();
+    const QImage preview = f.ui.previewPage;
+    ASSERT_FALSE(preview.isNull()) << qPrintable(f.ui.shown.join('\n')) << f.ui.previewImage.width();
+    const int dpi = qRound(preview.dotsPerMeterX() * 0.0254);
+    window->PrintWithData();
+    ASSERT_EQ(f.printed().size(), 1);
+
+    QTemporaryDir out;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-aa"),
+                                         QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), f.printed()[0],
+                                         out.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QImage printed(out.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(printed.isNull());
+
+    const auto previewBoxes = SymbolBoxes(preview);
+    const auto printedBoxes = SymbolBoxes(printed);
+    ASSERT_EQ(printedBoxes.size(), 2u);
+    ASSERT_EQ(previewBoxes.size(), 2u);
+    // A module: the larger of the PDF417's (one dot at the screen's 96 dpi)
+    // and Code 128's smallest (a hundredth of an inch).
+    const int module = std::max(dpi / 96, dpi / 100);
+    for (const auto& [format, box] : printedBoxes) {
+        SCOPED_TRACE(format);
+        const QRect seen = previewBoxes.at(format);
+        EXPECT_LE(std::abs(seen.left() - box.left()), module);
+        EXPECT_LE(std::abs(seen.top() - box.top()), module);
+        EXPECT_LE(std::abs(seen.right() - box.right()), module);
+        EXPECT_LE(std::abs(seen.bottom() - box.bottom()), module);
+    }
 }
 
 } // namespace

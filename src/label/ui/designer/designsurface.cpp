@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "label/ui/designer/symbolview.h"
+
 #include <algorithm>
 
 namespace {
@@ -259,8 +261,12 @@ void DesignSurface::paintEvent(QPaintEvent*)
         p.drawPoints(dots.constData(), int(dots.size()));
     }
 
+    // Barcodes show as the symbols they print, where they print.
+    const SymbolView symbols = LayOutSymbols(document_);
     for (Control* e : document_.Elements()) {
         watch(e);
+        if (symbols.footprints.contains(e))
+            continue;
         const QRect b = e->BoundsRect();
         p.save();
         p.translate(b.topLeft());
@@ -281,6 +287,18 @@ void DesignSurface::paintEvent(QPaintEvent*)
             p.drawRect(0, 0, b.width() - 1, b.height() - 1);
         }
         p.restore();
+    }
+
+    p.drawImage(0, 0, symbols.picture);
+    // A footprint that leaves its box or the label, or overlaps another
+    // element, is outlined in red; the notes say which and by how much.
+    p.setPen(QPen(Qt::red, 2));
+    p.setBrush(Qt::NoBrush);
+    for (const QRect& r : symbols.marked)
+        p.drawRect(r);
+    if (symbols.notes != footprintNotes_) {
+        footprintNotes_ = symbols.notes;
+        emit FootprintNotesChanged(footprintNotes_);
     }
 
     if (!active_)

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -86,6 +87,10 @@ public:
     // unless set).
     void SetErrorHandler(std::function<void(const QString&)> handler) { errorHandler_ = std::move(handler); }
 
+    // Where a barcode's printed footprint leaves its box, leaves the label or
+    // overlaps another element, one line per element (as last painted).
+    const QStringList& FootprintNotes() const { return footprintNotes_; }
+
     // The element under a surface point (the front-most), or none.
     Control* ElementAt(const QPoint& point) const;
     // The grab handle of the single selected element under a point.
@@ -96,6 +101,7 @@ public:
 signals:
     void SelectionChanged();
     void PlacingChanged(const QString& className);
+    void FootprintNotesChanged(const QStringList& notes);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -144,4 +150,5 @@ private:
     bool additive_ = false;
     Handle handle_ = NoHandle;
     QList<QRect> original_;
+    QStringList footprintNotes_;
 };

@@ -1,28 +1,7 @@
 #pragma once
-// Drawing one label element on a page or the preview picture, whichever of
-// the six element classes it is, and the state a print keeps while it runs.
-// Internal to the printing road.
-
-#include "label/elements/rendercontext.h"
+// The state a print keeps while it runs. Internal to the printing road.
 
 #include <QString>
-
-class Canvas;
-class Control;
-
-namespace ElementDraw {
-
-enum class Kind { Text, Other, None };
-
-// Text for a text element, Other for a picture, barcode, PDF417, shape or
-// line element, None for anything else (the list box of job windows).
-Kind kindOf(const Control* element);
-
-// The element's PrintTo with the target canvas and size; false for an
-// element that has no drawing of its own.
-bool draw(Control* element, Canvas& canvas, int width, int height, const ElementRenderContext& context);
-
-} // namespace ElementDraw
 
 // Busy while a pass or a preview runs. What it was before comes back, so a
 // print started from the preview's Print button leaves the preview busy.
