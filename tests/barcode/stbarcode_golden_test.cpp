@@ -338,24 +338,12 @@ Reading Code128Reading(const QString& code, const Setting& s)
 {
     if (s.extended && code.contains(QLatin1Char('\\')))
         return Open();
-    if (s.subset == BC::csCodeC && AllDigits(code))
-        return Exactly(code.size() % 2 ? QStringLiteral("0") + code : code);
-    if (s.subset == BC::csCodeC || !AllIn(code, 1, 127))
+    if (!AllIn(code, 1, 127))
         return Open();
-    // A character has one value in every set (a lower-case letter its set B
-    // value, a control character its set A value), so in the set of the
-    // other kind it reads as that set's character of that value.
-    QString text;
-    for (QChar c : code) {
-        const char16_t u = c.unicode();
-        if (s.subset == BC::csCodeA && u >= 96)
-            text += QChar(char16_t(u - 96));
-        else if (s.subset == BC::csCodeB && u < 32)
-            text += QChar(char16_t(u + 96));
-        else
-            text += c;
-    }
-    return Exactly(text);
+    // Whatever the chosen set, the symbol holds the text as given: a
+    // character that set cannot hold is shifted or the set is changed, and
+    // an odd run of digits in set C is not padded.
+    return Exactly(code);
 }
 
 std::optional<Reading> Expected(const Setting& s, const QString& code)

@@ -124,7 +124,9 @@ TEST_F(StavoraPractice, LabelSizeDialogPlacesAndFailedSavesAndOpens)
         .WriteString(QStringLiteral("Promptvar1"), QStringLiteral("PVAR0"), QStringLiteral("Room 1"));
     IniFile(folder.dir.filePath(QStringLiteral("Stavora.ini")))
         .WriteString(QStringLiteral("Promptvar1"), QStringLiteral("PVAR1"), QStringLiteral("Room 2"));
-    const QStringList labels{folder.dir.filePath(QStringLiteral("Sample.lbl")),
+    // The first is small enough for the 62 by 29 mm label set up below (the
+    // sample's PDF417 would not fit on it, and that print would fail).
+    const QStringList labels{folder.dir.copyFixture(QStringLiteral("print/patient.lbl")),
                              folder.dir.copyFixture(QStringLiteral("print/prompt.lbl")),
                              folder.dir.copyFixture(QStringLiteral("print/appt1.lbl"))};
     {
@@ -170,7 +172,7 @@ TEST_F(StavoraPractice, LabelSizeDialogPlacesAndFailedSavesAndOpens)
     desktop->keys({QStringLiteral("Return")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop->isVisible(QStringLiteral("^Printer Name$")); }, 30000));
 
-    // The sample label prints on that page: 62 by 29 mm is 175.7 by 82.2 points.
+    // The patient label prints on that page: 62 by 29 mm is 175.7 by 82.2 points.
     printFromTray(*desktop, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return folder.pdfFiles().size() == 1; }, 60000))
         << folder.log().join('\n').toStdString();
