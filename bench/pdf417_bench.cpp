@@ -256,7 +256,8 @@ int main(int argc, char** argv)
         }
     }
     // "--check_ratio=BOUND": the `Code` assignment and the encoding alone
-    // against libzint's encoding.
+    // against libzint's encoding, and the picture of the symbol at 600 dpi
+    // against libzint's encoding and raster.
     const RatioBound bound(argc, argv);
     benchmark::Initialize(&argc, argv);
     FigureReporter reporter([&reporter, &bound](const BenchFigures& f, std::ostream& out) {
@@ -274,7 +275,9 @@ int main(int argc, char** argv)
                     const std::string name = "Ours/" + setup.name + "/" + ours + "/" + c.name;
                     const std::optional<double> ratio
                         = PrintRatio(f, out, name, "Zint/" + setup.name + "/" + zint + "/" + c.name);
-                    if (std::string(zint) == "Encode" && std::string(ours) != "CodeRender600")
+                    const std::string o(ours);
+                    const std::string z(zint);
+                    if ((z == "Encode" && o != "CodeRender600") || (o == "CodeRender600" && z == "EncodeBuffer600"))
                         bound.check(reporter, out, name, ratio);
                 }
     });

@@ -170,11 +170,7 @@ TEST(PDF417RasterFill, SymbolPictureIsTheDrawnSymbol)
         {"Fit", [](TStPDF417Barcode& bc) { FitAcross(bc, bc.SymbolPixelHeight(0) + 2 * bc.QuietZone()); }},
         {"LabelRows",
          [](TStPDF417Barcode& bc) {
-             bc.SetAlignment(TStCustom2DBarcode::taLeftJustify);
-             bc.SetRelativeBarHeight(true);
-             bc.SetBarWidth(1);
-             bc.SetNumColumns(8);
-             bc.SetECCLevel(TStPDF417Barcode::ecLevel2);
+             ApplyLabelElementSettings(bc);
              bc.SetBounds(0, 0, 260, 50);
          }},
         {"CentredInAWideBoxWithCaption",
