@@ -11,7 +11,8 @@
 //   Ours/S/Code/N           a Code assignment: encoding plus the on-screen layout
 //   Ours/S/Encode/N         the encoding part alone (codewords, level, size,
 //                           error correction), without the layout
-//   Ours/S/CodeRender600/N  a Code assignment plus one RenderAtResolution at 600 dpi
+//   Ours/S/CodeRender600/N  a Code assignment plus one RenderAtResolution at 600 dpi:
+//                           the 1-bit picture of the symbol a preview keeps
 //   Zint/S/Encode/N         libzint's PDF417 encode
 //   Ours/S/CodeDraw600/N    a Code assignment plus DrawOnCanvasAtResolution at
 //                           600 dpi onto a page picture: the print path, with
@@ -147,19 +148,15 @@ void OursCodeRender600(benchmark::State& state, const Setup& setup, const Conten
     TStPDF417Barcode bc;
     Prepare(bc, setup, c.a);
     bool flip = false;
-    int w = 0;
-    int h = 0;
-    // One picture for all runs: a fresh one of the 1,000-character symbol's
-    // 40 MB would measure the kernel's page faults more than our drawing.
-    ::Bitmap target;
-    target.canvas().SetFontPixelsPerInch(600);
-    target.canvas().SetFont(bc.GetFont());
+    QRect symbol;
     for (auto _ : state) {
         bc.SetCode(flip ? c.a : c.b);
         flip = !flip;
-        bc.RenderAtResolution(target, 600, 600, w, h);
-        benchmark::DoNotOptimize(target.Image().constBits());
+        const QImage picture = bc.RenderAtResolution(600, 600, symbol);
+        benchmark::DoNotOptimize(picture.constBits());
     }
+    const int w = symbol.width();
+    const int h = symbol.height();
     state.counters["pixels"] = double(w) * h;
 }
 
@@ -259,7 +256,8 @@ int main(int argc, char** argv)
         }
     }
     // "--check_ratio=BOUND": the `Code` assignment and the encoding alone
-    // against libzint's encoding.
+    // against libzint's encoding, and the picture of the symbol at 600 dpi
+    // against libzint's encoding and raster.
     const RatioBound bound(argc, argv);
     benchmark::Initialize(&argc, argv);
     FigureReporter reporter([&reporter, &bound](const BenchFigures& f, std::ostream& out) {
@@ -277,7 +275,9 @@ int main(int argc, char** argv)
                     const std::string name = "Ours/" + setup.name + "/" + ours + "/" + c.name;
                     const std::optional<double> ratio
                         = PrintRatio(f, out, name, "Zint/" + setup.name + "/" + zint + "/" + c.name);
-                    if (std::string(zint) == "Encode" && std::string(ours) != "CodeRender600")
+                    const std::string o(ours);
+                    const std::string z(zint);
+                    if ((z == "Encode" && o != "CodeRender600") || (o == "CodeRender600" && z == "EncodeBuffer600"))
                         bound.check(reporter, out, name, ratio);
                 }
     });

@@ -256,7 +256,7 @@ void FillBars(Canvas& cv, const std::vector<QRect>& bars)
 
 } // namespace
 
-void TStPDF417Barcode::PaintSymbol()
+bool TStPDF417Barcode::LayBars(std::vector<QRect>& bars, std::size_t& tall)
 {
     const int level = EffectiveECCLevel();
     const int k = pdf417::ECCCodewordCount(level);
@@ -271,12 +271,12 @@ void TStPDF417Barcode::PaintSymbol()
     const int h = (rect.Bottom - rect.Top) / r;
     const int bw = BarWidth();
     if (h <= 0 || bw <= 0)
-        return; // no room for a row or a module: background only
+        return false; // no room for a row or a module: background only
     const int step = kModules * bw;
     // The start and stop patterns are the same in every row: one bar for all
     // rows. Then the codewords row by row.
     const int stopX = rect.Left + (c + (truncated_ ? 2 : 3)) * step;
-    std::vector<QRect> bars;
+    bars.clear();
     bars.reserve(std::size_t(r) * std::size_t(c + 2) * 4 + 9);
     AddPatternBars(bars, pdf417::kStartPattern, 8, rect.Left, rect.Top, bw, r * h);
     if (truncated_)
@@ -284,7 +284,7 @@ void TStPDF417Barcode::PaintSymbol()
     else
         AddPatternBars(bars, pdf417::kStopPattern, 9, stopX, rect.Top, bw, r * h);
 
-    const std::size_t tall = bars.size();
+    tall = bars.size();
 
     const auto& cw = encoder_.Codewords();
     int index = 0;
@@ -298,6 +298,22 @@ void TStPDF417Barcode::PaintSymbol()
         if (!truncated_)
             AddCodewordBars(bars, CodewordPattern(i, pdf417::RightRowIndicator(i, r, c, level)), x, y, bw, h);
     }
+    return true;
+}
+
+void TStPDF417Barcode::RasterSymbol(QImage& bits, QPoint origin)
+{
+    std::vector<QRect> bars;
+    std::size_t tall = 0;
+    if (LayBars(bars, tall))
+        RasterFill::SetBits(bits, origin, BarBands(bars, tall));
+}
+
+void TStPDF417Barcode::PaintSymbol()
+{
+    std::vector<QRect> bars;
+    std::size_t tall = 0;
+    LayBars(bars, tall);
     // Straight into the picture where that sets the painter's pixels, with
     // the background put off for it when the symbol lies inside it.
     Canvas& cv = SymbolCanvas();

@@ -109,8 +109,13 @@ public:
 protected:
     void EncodeSymbol() override;
     void PaintSymbol() override;
+    void RasterSymbol(QImage& bits, QPoint origin) override;
 
 private:
+    // The symbol's bars in SymbolRect(): the first `tall` ones (start and
+    // stop patterns) cross every row, the rest come row by row. False, with
+    // no bars, where there is no room for a row or a module.
+    bool LayBars(std::vector<QRect>& bars, std::size_t& tall);
     struct Bare {};
     // A control that has encoded nothing yet.
     TStPDF417Barcode(QObject* owner, Bare) : TStCustom2DBarcode(owner) {}

@@ -125,3 +125,41 @@ void RasterFill::FillArea(const QRect& area, const QColor& background, const std
         std::memcpy(row, line_.data(), std::size_t(width) * sizeof(std::uint32_t));
     }
 }
+
+void RasterFill::SetBits(QImage& bits, QPoint origin, const std::vector<Band>& bands)
+{
+    const int width = bits.width();
+    const int height = bits.height();
+    const auto bytes = std::size_t((width + 7) / 8);
+    std::uint8_t* data = bits.bits();
+    const qsizetype stride = bits.bytesPerLine();
+    std::vector<std::uint8_t> line;
+    for (const Band& band : bands) {
+        const int y0 = std::max(band.top - origin.y(), 0);
+        const int y1 = std::min(band.top + band.height - origin.y(), height);
+        if (y0 >= y1)
+            continue;
+        line.assign(bytes, 0);
+        for (const auto& [a, b] : band.spans) {
+            // Leftmost pixel in the top bit of each byte.
+            const int x0 = std::max(a - origin.x(), 0);
+            const int x1 = std::min(b - origin.x(), width);
+            if (x0 >= x1)
+                continue;
+            const int first = x0 >> 3;
+            const int last = (x1 - 1) >> 3;
+            const auto head = std::uint8_t(0xffu >> (x0 & 7));
+            const auto tail = std::uint8_t(0xffu << (7 - ((x1 - 1) & 7)));
+            if (first == last) {
+                line[std::size_t(first)] |= head & tail;
+                continue;
+            }
+            line[std::size_t(first)] |= head;
+            if (last > first + 1)
+                std::memset(line.data() + first + 1, 0xff, std::size_t(last - first - 1));
+            line[std::size_t(last)] |= tail;
+        }
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(data + y * stride, line.data(), bytes);
+    }
+}

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class QImage;
 class QPainter;
 
 class RasterFill {
@@ -33,6 +34,11 @@ public:
     // (sorted by top, apart, inside the area) over it, writing each pixel
     // once.
     void FillArea(const QRect& area, const QColor& background, const std::vector<Band>& bands);
+
+    // Sets the bands' bits (logical, `origin` at the picture's pixel (0, 0))
+    // in a cleared 1-bit picture, cut off at its edges; each band's bit row
+    // is composed once and copied to its rows.
+    static void SetBits(QImage& bits, QPoint origin, const std::vector<Band>& bands);
 
 private:
     std::uint8_t* bits_ = nullptr;

@@ -266,12 +266,8 @@ void TStCustom2DBarcode::DrawOnCanvasAtResolution(Canvas& canvas, QPoint at, int
         } restore{p};
         p->translate(at);
         QRect clip(0, 0, w, h);
-        if (symbolOnly && caption_.isEmpty()) {
-            Compose(nullptr, w, h);
-            const Rect& r = symbolRect_;
-            clip &= QRect(QPoint(r.Left - quietZone_, r.Top - quietZone_),
-                          QPoint(r.Right + quietZone_ - 1, r.Bottom + quietZone_ - 1));
-        }
+        if (symbolOnly && caption_.isEmpty())
+            clip = LaidOutSymbolArea(whole, dpiY);
         p->setClipRect(clip, Qt::IntersectClip);
         Compose(&canvas, w, h);
     });
@@ -290,13 +286,27 @@ QRect TStCustom2DBarcode::DrawnSymbolAtResolution(int dpiX, int dpiY)
     AtResolution(dpiX, dpiY, [&](int w, int h) {
         if (w <= 0 || h <= 0)
             return;
-        const QSize whole = WholeSize(w, h);
-        Compose(nullptr, whole.width(), whole.height());
-        const Rect& r = symbolRect_;
-        symbol = QRect(QPoint(r.Left - quietZone_, r.Top - quietZone_), QPoint(r.Right + quietZone_ - 1, r.Bottom + quietZone_ - 1))
-                     .intersected(QRect(QPoint(0, 0), whole));
+        symbol = LaidOutSymbolArea(WholeSize(w, h), dpiY);
     });
     return symbol;
+}
+
+QRect TStCustom2DBarcode::LaidOutSymbolArea(QSize whole, int dpiY)
+{
+    // The caption's band moves the symbol: measured with the font at the
+    // resolution drawn at, not the screen's.
+    Canvas& measure = bitmap_->canvas();
+    struct Restore {
+        Canvas& canvas;
+        int ppi;
+        ~Restore() { canvas.SetFontPixelsPerInch(ppi); }
+    } restore{measure, measure.FontPixelsPerInch()};
+    if (dpiY > 0)
+        measure.SetFontPixelsPerInch(dpiY);
+    Compose(nullptr, whole.width(), whole.height());
+    const Rect& r = symbolRect_;
+    return QRect(QPoint(r.Left - quietZone_, r.Top - quietZone_), QPoint(r.Right + quietZone_ - 1, r.Bottom + quietZone_ - 1))
+        .intersected(QRect(QPoint(0, 0), whole));
 }
 
 QSize TStCustom2DBarcode::WholeSize(int w, int h) const
@@ -330,14 +340,27 @@ void TStCustom2DBarcode::CopySettingsFrom(const TStCustom2DBarcode& other, const
     layoutStale_ = true;
 }
 
-void TStCustom2DBarcode::RenderAtResolution(::Bitmap& target, int dpiX, int dpiY, int& w, int& h)
+QImage TStCustom2DBarcode::RenderAtResolution(int dpiX, int dpiY, QRect& symbol)
 {
-    AtResolution(dpiX, dpiY, [&](int width, int height) {
-        target.SetSize(width, height);
-        Compose(&target.canvas(), target.Width(), target.Height());
+    // Only the symbol's own pixels, an eighth of a byte each: a 32-bit
+    // picture of the control's whole area costs many times the encoding.
+    QImage bits;
+    symbol = QRect();
+    AtResolution(dpiX, dpiY, [&](int w, int h) {
+        if (w <= 0 || h <= 0)
+            return;
+        const QRect area = LaidOutSymbolArea(WholeSize(w, h), dpiY);
+        if (area.isEmpty())
+            return;
+        bits = QImage(area.size(), QImage::Format_Mono);
+        if (bits.isNull())
+            throw E2DBarcodeError(QStringLiteral("Not enough memory for the picture of the symbol"));
+        bits.setColorTable({backgroundColor_.rgba(), color_.rgba()});
+        bits.fill(0);
+        RasterSymbol(bits, area.topLeft());
+        symbol = area;
     });
-    w = target.Width();
-    h = target.Height();
+    return bits;
 }
 
 void TStCustom2DBarcode::AtResolution(int dpiX, int dpiY, const std::function<void(int w, int h)>& compose)

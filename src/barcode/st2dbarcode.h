@@ -108,9 +108,13 @@ public:
     QSize DrawnSizeAtResolution(int dpiX, int dpiY);
     // Where the symbol with its quiet zones lands inside that area.
     QRect DrawnSymbolAtResolution(int dpiX, int dpiY);
-    // Composes the control at the given resolution into `target`, which is
-    // sized to the result (w by h); the control is left as it was.
-    virtual void RenderAtResolution(::Bitmap& target, int dpiX, int dpiY, int& w, int& h);
+    // The symbol with its quiet zones at dpiX by dpiY, one bit a pixel
+    // (colour 0 the background, 1 the bars), sized to the symbol alone: a
+    // small picture to keep and scale where it is painted. `symbol` receives
+    // where it lies in the area DrawOnCanvasAtResolution covers, which draws
+    // the same pixels there; the caption is not in it. Null, with an empty
+    // `symbol`, where there is nothing to draw. The control is left as it was.
+    QImage RenderAtResolution(int dpiX, int dpiY, QRect& symbol);
     // Sizes the bitmap to w by h and composes symbol and caption in it.
     void LayoutBitmap(int w, int h);
 
@@ -125,6 +129,9 @@ protected:
     // Draws the modules into SymbolRect() of the bitmap's canvas, whose pen
     // and brush are in the bar colour.
     virtual void PaintSymbol() = 0;
+    // Sets the bits of the modules laid out in SymbolRect() in a 1-bit
+    // picture (cleared) whose pixel (0, 0) is `origin` of the layout.
+    virtual void RasterSymbol(QImage& bits, QPoint origin) = 0;
     // Turns Code into the symbol's codewords.
     virtual void EncodeSymbol() = 0;
 
@@ -178,6 +185,9 @@ private:
     // Runs `compose` with the module width scaled to the resolution and the
     // control's size scaled likewise (w by h); restores the module width.
     void AtResolution(int dpiX, int dpiY, const std::function<void(int w, int h)>& compose);
+    // Lays out at `whole`, the caption measured at dpiY (0: screen size) as
+    // the drawing sets it, and gives the symbol with its quiet zones there.
+    QRect LaidOutSymbolArea(QSize whole, int dpiY);
 
     Rect symbolRect_;
     std::unique_ptr<::Bitmap> bitmap_;

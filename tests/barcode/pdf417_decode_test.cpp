@@ -103,13 +103,7 @@ TEST(PDF417Decode, TextsAtSeveralSettings)
     const Setting settings[] = {
         {"automatic", [](TStPDF417Barcode&) {}},
         {"label element at 300 dpi",
-         [](TStPDF417Barcode& bc) {
-             bc.SetAlignment(TStCustom2DBarcode::taLeftJustify);
-             bc.SetRelativeBarHeight(true);
-             bc.SetBarWidth(1);
-             bc.SetNumColumns(8);
-             bc.SetECCLevel(TStPDF417Barcode::ecLevel2);
-         },
+         ApplyLabelElementSettings,
          300},
         {"12 columns, module 3", [](TStPDF417Barcode& bc) {
              bc.SetBarWidth(3);

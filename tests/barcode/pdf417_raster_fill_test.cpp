@@ -4,6 +4,8 @@
 // draws) must give the same pixels, moved, clipped and cut off at the
 // picture's edges; and the direct way is taken exactly where it is sound.
 
+#include "pdf417_support.h"
+
 #include "barcode/pdf417barcode.h"
 #include "barcode/rasterfill.h"
 #include "platform/canvas.h"
@@ -152,6 +154,71 @@ TEST(PDF417RasterFill, DirectOnlyWhereItIsSound)
         c.setup(p);
         RasterFill fill;
         EXPECT_EQ(fill.Open(&p, c.color), c.direct) << c.name;
+    }
+}
+
+// The 1-bit picture of the symbol a preview keeps holds exactly the pixels
+// the drawing at the same resolution puts in the symbol's area, wherever the
+// control sits in its box; scaled up where it is painted it still reads.
+TEST(PDF417RasterFill, SymbolPictureIsTheDrawnSymbol)
+{
+    struct Control {
+        const char* name;
+        std::function<void(TStPDF417Barcode&)> setup;
+    };
+    const Control controls[] = {
+        {"Fit", [](TStPDF417Barcode& bc) { FitAcross(bc, bc.SymbolPixelHeight(0) + 2 * bc.QuietZone()); }},
+        {"LabelRows",
+         [](TStPDF417Barcode& bc) {
+             ApplyLabelElementSettings(bc);
+             bc.SetBounds(0, 0, 260, 50);
+         }},
+        {"CentredInAWideBoxWithCaption",
+         [](TStPDF417Barcode& bc) {
+             bc.SetCaption(QStringLiteral("NHS 943 476 5919"));
+             bc.SetColor(QColor(10, 90, 200));
+             bc.SetBackgroundColor(QColor(250, 240, 10));
+             bc.SetQuietZone(5);
+             bc.SetBounds(0, 0, bc.SymbolPixelWidth(0) + 77, 130);
+         }},
+        {"Truncated", [](TStPDF417Barcode& bc) {
+             bc.SetTruncated(true);
+             FitAcross(bc, 90);
+         }},
+    };
+    const QString code = QStringLiteral("Mrs Jane Elizabeth O'NEIL-SMITH, DOB 01/02/1934, NHS 943 476 5919");
+    for (const Control& c : controls) {
+        for (const int dpi : {192, 600}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi));
+            TStPDF417Barcode bc;
+            bc.SetCode(code);
+            c.setup(bc);
+            const int barWidth = bc.BarWidth();
+            QRect symbol;
+            const QImage picture = bc.RenderAtResolution(dpi, dpi, symbol);
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_EQ(picture.format(), QImage::Format_Mono);
+            EXPECT_EQ(symbol, bc.DrawnSymbolAtResolution(dpi, dpi));
+            EXPECT_EQ(bc.BarWidth(), barWidth);
+
+            QImage drawn(bc.DrawnSizeAtResolution(dpi, dpi), QImage::Format_RGB32);
+            drawn.fill(Qt::white);
+            SetImageDpi(drawn, dpi, dpi);
+            {
+                Canvas canvas(&drawn);
+                bc.DrawOnCanvasAtResolution(canvas, QPoint(0, 0), dpi, dpi);
+            }
+            EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), drawn.copy(symbol));
+
+            // Painted at three times its size, unsmoothed, on a white page.
+            QImage page(picture.width() * 3 + 40, picture.height() * 3 + 40, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            {
+                QPainter painter(&page);
+                painter.drawImage(QRect(20, 20, picture.width() * 3, picture.height() * 3), picture);
+            }
+            EXPECT_EQ(DecodePDF417(page), std::optional<QByteArray>(CarriedText(code)));
+        }
     }
 }
 

@@ -100,13 +100,7 @@ TEST(PDF417RenderTool, DrawsDecodableSymbolsAndListsTheirCodewords)
         {"label element's settings in a given area at 600 dpi",
          QStringLiteral("Caf") + QChar(0xE9) + QStringLiteral(" \\x41\\065 ") + QString(20, QLatin1Char('7')),
          {"Alignment=taLeftJustify", "RelativeBarHeight=True", "BarWidth=1", "NumColumns=8", "ECCLevel=ecLevel2"},
-         [](TStPDF417Barcode& bc) {
-             bc.SetAlignment(TStCustom2DBarcode::taLeftJustify);
-             bc.SetRelativeBarHeight(true);
-             bc.SetBarWidth(1);
-             bc.SetNumColumns(8);
-             bc.SetECCLevel(TStPDF417Barcode::ecLevel2);
-         },
+         ApplyLabelElementSettings,
          600, {"--rect", "240x90"}},
         {"truncated, 12 fixed rows, caption on top, level 0", QStringLiteral("abc DEF ghi"),
          {"Truncated=True", "NumRows=12", "Caption=Ward 7", "CaptionLayout=tlTop", "ECCLevel=ecLevel0"},

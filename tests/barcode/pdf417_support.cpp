@@ -25,6 +25,15 @@ QImage RenderPDF417(TStPDF417Barcode& bc, int dpi, int margin, int rowHeight)
     return image;
 }
 
+void ApplyLabelElementSettings(TStPDF417Barcode& bc)
+{
+    bc.SetAlignment(TStCustom2DBarcode::taLeftJustify);
+    bc.SetRelativeBarHeight(true);
+    bc.SetBarWidth(1);
+    bc.SetNumColumns(8);
+    bc.SetECCLevel(TStPDF417Barcode::ecLevel2);
+}
+
 std::optional<QByteArray> DecodePDF417(const QImage& image)
 {
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);

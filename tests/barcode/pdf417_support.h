@@ -15,6 +15,10 @@
 // draws at screen size.
 QImage RenderPDF417(TStPDF417Barcode& bc, int dpi = 0, int margin = 16, int rowHeight = 8);
 
+// The label element's settings: left aligned, rows sharing the height, one
+// pixel modules, 8 columns, error correction level 2.
+void ApplyLabelElementSettings(TStPDF417Barcode& bc);
+
 // The byte content of the one PDF417 symbol zxing-cpp finds, or nothing.
 std::optional<QByteArray> DecodePDF417(const QImage& image);
 
