@@ -2,7 +2,7 @@
 #include "label/document/mdilabel.h"
 
 #include "label/document/labelhost.h"
-#include "label/elements/picture.h"
+#include "label/elements/imagecontrol.h"
 #include "label/stream/classregistry.h"
 #include "label/stream/componentreader.h"
 #include "label/stream/componentwriter.h"
@@ -133,9 +133,13 @@ void TMDILabel::ReadLabel(const StreamObject& tree)
                 entry.beginLoading(control);
             made.push_back({control, &entry});
             return control;
-        }, [this](const QString& why) {
-            // The rest of the label is worth more than one unreadable picture.
+        }, [this](QObject* object, const QString& why, const QString& reason) {
+            // The rest of the label is worth more than one unreadable picture;
+            // the element remembers, so that a print fails rather than
+            // leaving a blank where the picture belongs.
             host_.EventLog(QStringLiteral("Label ") + fileName_ + QStringLiteral(": ") + why);
+            if (auto* image = qobject_cast<TImageControl*>(object))
+                image->SetPictureError(QStringLiteral("its picture data in the label file is not a picture (%1)").arg(reason));
         });
     } catch (...) {
         finishLoading(true);

@@ -16,6 +16,8 @@ TEImage::~TEImage() = default;
 
 void TEImage::draw(Canvas& canvas, const ElementRenderContext& context) const
 {
+    if (context.PrintMode == 1 && !PictureError().isEmpty())
+        throw EInvalidGraphic(QStringLiteral("Picture %1 cannot be drawn: %2").arg(objectName(), PictureError()));
     const int cw = context.ClientWidth;
     const int ch = context.ClientHeight;
     const int width = context.TargetWidth;

@@ -22,7 +22,9 @@ public:
     Q_INVOKABLE bool IsStretchStored() const { return true; }
 
     // A picture read from a lossless file (PNG, BMP, GIF) reaches the page
-    // without lossy compression; a JPEG may stay one.
+    // without lossy compression; a JPEG may stay one. On the printer, a
+    // picture that could not be taken raises EInvalidGraphic rather than
+    // leaving a blank where it belongs.
     void draw(Canvas& canvas, const ElementRenderContext& context) const override;
 };
 

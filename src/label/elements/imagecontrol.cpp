@@ -30,6 +30,7 @@ void TImageControl::SetCenter(bool v)
 void TImageControl::SetPicture(const TPicture& v)
 {
     picture_ = v;
+    pictureError_.clear();
     if (autoSize_ && !picture_.IsEmpty())
         SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
     Invalidate();

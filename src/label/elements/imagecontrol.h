@@ -30,7 +30,12 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool v) { enabled_ = v; }
     const TPicture& Picture() const { return picture_; }
+    // Clears any picture error: the control now has the picture it shows.
     void SetPicture(const TPicture& v);
+    // Why the picture the control was given could not be taken (its data in
+    // the label file did not decode); empty when it has the one it was given.
+    const QString& PictureError() const { return pictureError_; }
+    void SetPictureError(const QString& why) { pictureError_ = why; }
     bool Proportional() const { return proportional_; }
     void SetProportional(bool v);
     bool Stretch() const { return stretch_; }
@@ -59,6 +64,7 @@ private:
     bool center_ = false;
     bool enabled_ = true;
     TPicture picture_;
+    QString pictureError_;
     bool proportional_ = false;
     bool stretch_ = false;
     bool transparent_ = false;

@@ -231,7 +231,7 @@ void ReadComponentProperty(QObject* object, const StreamProperty& p, const Dropp
         const QString why = where(object, p, QStringLiteral("the picture was left out: ") + picture.why);
         if (!dropped)
             throw EReadError(why);
-        dropped(why);
+        dropped(object, why, picture.why);
         return;
     }
     bool written = false;

@@ -6,8 +6,9 @@
 // message, naming the line, the object and the property.
 //
 // A picture whose data does not decode is dropped rather than refusing the
-// whole file: `dropped` (when given) hears why, naming the line, the object
-// and the property, and the object keeps the picture it had.
+// whole file: `dropped` (when given) hears the object, why (naming the line,
+// the object and the property) and the decoder's reason alone, and the
+// object keeps the picture it had.
 
 #include "label/stream/streamtree.h"
 
@@ -15,7 +16,7 @@
 
 class QObject;
 
-using DroppedFn = std::function<void(const QString& why)>;
+using DroppedFn = std::function<void(QObject* object, const QString& why, const QString& reason)>;
 
 void ReadComponentProperty(QObject* object, const StreamProperty& property, const DroppedFn& dropped = {});
 void ReadComponentProperties(QObject* object, const std::vector<StreamProperty>& properties,

@@ -179,10 +179,14 @@ StavoraFolder::StavoraFolder()
 
 void StavoraFolder::registerDemoBridge()
 {
+    registerBridge(builtServerLibrary(QStringLiteral("libDemoBridge.so")));
+}
+
+void StavoraFolder::registerBridge(const QString& library)
+{
     QProcess reg;
     reg.setProcessEnvironment(environmentWithComRegistry(dir.filePath(QStringLiteral("com.ini"))));
-    reg.start(TempProgDir::binDir() + QStringLiteral("/stavora-regsvr"),
-              {builtServerLibrary(QStringLiteral("libDemoBridge.so"))});
+    reg.start(TempProgDir::binDir() + QStringLiteral("/stavora-regsvr"), {library});
     ASSERT_TRUE(reg.waitForFinished(60000));
     ASSERT_EQ(reg.exitCode(), 0) << reg.readAllStandardOutput().constData();
 }
@@ -195,6 +199,8 @@ QProcessEnvironment StavoraFolder::environment(const Desktop& desktop) const
     env.insert(QStringLiteral("STAVORA_PRINTERS"), QStringLiteral("pdf"));
     env.insert(QStringLiteral("STAVORA_PDF_FOLDER"), pdfFolder());
     env.insert(QStringLiteral("STAVORA_RUNTIME_DIR"), dir.path());
+    for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
+        env.insert(it.key(), it.value());
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     return env;
 }

@@ -8,6 +8,7 @@
 #include "temp_prog_dir.h"
 #include "xvfb_display.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -57,7 +58,11 @@ public:
     QStringList pdfFiles() const;
     QStringList log() const; // the event log's messages, without time stamps
     void registerDemoBridge();
+    // Registers the bridge library at that path in the folder's class registry.
+    void registerBridge(const QString& library);
     QProcessEnvironment environment(const Desktop& desktop) const;
+    // More variables for the programs run from the folder.
+    QMap<QString, QString> extraEnvironment;
 
     TempProgDir dir;
 };

@@ -2,6 +2,7 @@
 // a second copy, the tray's Print menu into the PDF printer, the information
 // window, closing and the documents reopened at the next start.
 #include "desktop.h"
+#include "fake_systmone_process.h"
 #include "required_environment.h"
 #include "desktop_suite.h"
 
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -215,6 +218,80 @@ QMap<QString, QByteArray> folderContents(const StavoraFolder& folder)
 
 } // namespace
 
+namespace {
+
+// A second copy started while `first` runs with its main window `main`
+// minimised: one message, then it ends within a few seconds without ever
+// mapping a Login window; the first copy comes to the front; no file of the
+// program folder (event logs aside) nor the user's registry changes.
+void expectASecondCopyEndsQuietly(const Desktop& desktop, const StavoraFolder& folder, StavoraProcess& first,
+                                  const QString& main)
+{
+    // The user works in another window; the stored login has no password,
+    // so a copy that went through its login would ask.
+    desktop.xdo({QStringLiteral("windowminimize"), QStringLiteral("--sync"), main});
+    const auto before = folderContents(folder);
+    const QByteArray registryBefore = [&] {
+        QFile f(folder.registryFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const auto loginWindows = [&] {
+        return desktop.xdo({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Login$")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    };
+    const qsizetype loginsBefore = loginWindows();
+
+    StavoraProcess second(desktop, folder, {});
+    qsizetype mostLogins = loginsBefore;
+    QString message;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            mostLogins = std::max(mostLogins, loginWindows());
+            const QStringList boxes = desktop.waitWindows(QStringLiteral("^Stavora$"), 500);
+            for (const QString& w : boxes)
+                if (desktop.geometry(w).width() >= 100)
+                    message = w;
+            return !message.isEmpty() || !second.running();
+        },
+        60000));
+    ASSERT_FALSE(message.isEmpty()) << second.output().toStdString();
+    desktop.shot(message, QStringLiteral("second-copy-message-") + QString::fromLatin1(
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    desktop.activate(message);
+    desktop.keys({QStringLiteral("Return")});
+    // It ends within a few seconds of its message, asking nothing more.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            mostLogins = std::max(mostLogins, loginWindows());
+            return !second.running();
+        },
+        15000))
+        << second.output().toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << second.output().toStdString();
+    EXPECT_EQ(mostLogins, loginsBefore) << "the second copy made a Login window";
+
+    // The first copy came to the front; the second wrote nothing of its own.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.xdo({QStringLiteral("getactivewindow")}) == main; }, 30000))
+        << desktop.xdo({QStringLiteral("getactivewindow")}).toStdString() << " / " << main.toStdString();
+    EXPECT_TRUE(first.running());
+    const auto after = folderContents(folder);
+    EXPECT_EQ(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " changed";
+    QFile registry(folder.registryFile());
+    EXPECT_EQ(registry.open(QIODevice::ReadOnly) ? registry.readAll() : QByteArray(), registryBefore);
+    // Both copies write the one current log: the second moved no generation.
+    EXPECT_EQ(folder.log().count(QStringLiteral("Program opened")), 2);
+
+    desktop.activate(main);
+    desktop.keys({QStringLiteral("alt+f"), QStringLiteral("x")});
+    ASSERT_TRUE(first.waitForEnd());
+}
+
+} // namespace
+
 // A second copy of a program whose clinical system asks for a login at
 // start: one message, no login, nothing written, the first copy in front.
 TEST_F(StavoraProgram, ASecondCopySaysSoBringsTheFirstForwardAndEnds)
@@ -229,66 +306,43 @@ TEST_F(StavoraProgram, ASecondCopySaysSoBringsTheFirstForwardAndEnds)
     ASSERT_FALSE(main.isEmpty()) << first.output().toStdString();
     ASSERT_TRUE(waitForLogStarting(folder, QStringLiteral("Clinical Interface Path: ")));
     ASSERT_TRUE(waitForSplashToGo(*desktop));
-    // The user works in another window; the stored login has no password,
-    // so a copy that went through its login would ask.
-    desktop->xdo({QStringLiteral("windowminimize"), QStringLiteral("--sync"), main});
-    const auto before = folderContents(folder);
-    const QByteArray registryBefore = [&] {
-        QFile f(folder.registryFile());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    const auto loginWindows = [&] {
-        return desktop->xdo({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Login$")})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-            .size();
-    };
-    const qsizetype loginsBefore = loginWindows();
+    expectASecondCopyEndsQuietly(*desktop, folder, first, main);
+}
 
-    StavoraProcess second(*desktop, folder, {});
-    qsizetype mostLogins = loginsBefore;
-    QString message;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            mostLogins = std::max(mostLogins, loginWindows());
-            const QStringList boxes = desktop->waitWindows(QStringLiteral("^Stavora$"), 500);
-            for (const QString& w : boxes)
-                if (desktop->geometry(w).width() >= 100)
-                    message = w;
-            return !message.isEmpty() || !second.running();
-        },
-        60000));
-    ASSERT_FALSE(message.isEmpty()) << second.output().toStdString();
-    desktop->shot(message, QStringLiteral("second-copy-message"));
-    desktop->activate(message);
-    desktop->keys({QStringLiteral("Return")});
-    // It ends within a few seconds of its message, asking nothing more.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            mostLogins = std::max(mostLogins, loginWindows());
-            return !second.running();
-        },
-        15000))
-        << second.output().toStdString();
-    EXPECT_EQ(second.exitCode(), 0) << second.output().toStdString();
-    EXPECT_EQ(mostLogins, loginsBefore) << "the second copy made a Login window";
+// The same with SystmOne open and its client-integration service up: the
+// second copy never asks the service (whose answers the bridge writes
+// beside the program, with the device ID it is given).
+TEST_F(StavoraProgram, ASecondCopyWithSystmOneNeverAsksTheService)
+{
+    StavoraFolder folder;
+    folder.registerBridge(QStringLiteral(STAVORA_TEST_SYSTM_BRIDGE));
+    QTemporaryDir serviceDir;
+    ASSERT_TRUE(serviceDir.isValid());
+    QDir service(serviceDir.path());
+    ASSERT_TRUE(service.mkpath(QStringLiteral("answers")) && service.mkpath(QStringLiteral("record")));
+    for (const char* fixture : {"GetPatientRecord.xml", "GetOrganisationMetaData.xml"})
+        ASSERT_TRUE(QFile::copy(TempProgDir::fixturesDir() + QStringLiteral("/systm/") + QLatin1String(fixture),
+                                service.filePath(QStringLiteral("answers/")) + QLatin1String(fixture)));
+    FakeService systmService;
+    ASSERT_TRUE(systmService.start(service.filePath(QStringLiteral("answers")), service.filePath(QStringLiteral("record"))))
+        << qPrintable(systmService.errorOutput());
+    FakeWindows systmOne;
+    ASSERT_TRUE(systmOne.start(desktop->display.display(), {QStringLiteral("SystmOne GP: Test Practice")}))
+        << qPrintable(systmOne.errorOutput());
+    folder.extraEnvironment.insert(QStringLiteral("STAVORA_TEST_SYSTMONE_PORT"), QString::number(systmService.port()));
 
-    // The first copy came to the front; the second wrote nothing of its own.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return desktop->xdo({QStringLiteral("getactivewindow")}) == main; }, 30000))
-        << desktop->xdo({QStringLiteral("getactivewindow")}).toStdString() << " / " << main.toStdString();
-    EXPECT_TRUE(first.running());
-    const auto after = folderContents(folder);
-    EXPECT_EQ(after.keys(), before.keys());
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " changed";
-    QFile registry(folder.registryFile());
-    EXPECT_EQ(registry.open(QIODevice::ReadOnly) ? registry.readAll() : QByteArray(), registryBefore);
-    // Both copies write the one current log: the second moved no generation.
-    EXPECT_EQ(folder.log().count(QStringLiteral("Program opened")), 2);
-
-    desktop->activate(main);
-    desktop->keys({QStringLiteral("alt+f"), QStringLiteral("x")});
-    ASSERT_TRUE(first.waitForEnd());
+    StavoraProcess first(*desktop, folder, {});
+    const QString main = desktop->waitWindow(QStringLiteral("^Stavora Designer$"));
+    ASSERT_FALSE(main.isEmpty()) << first.output().toStdString();
+    ASSERT_TRUE(waitForLogStarting(folder, QStringLiteral("Clinical Interface Path: ")));
+    ASSERT_TRUE(waitForSplashToGo(*desktop));
+    const auto requests = [&] { return systmService.lines().filter(QRegularExpression(QStringLiteral("^recorded "))).size(); };
+    // The first copy logged in through the service, so it is there to be asked.
+    EXPECT_TRUE(folder.log().contains(QStringLiteral("Clinical Interface: TPP SystmOne"))) << qPrintable(folder.log().join('\n'));
+    const qsizetype requestsBefore = requests();
+    EXPECT_GT(requestsBefore, 0) << qPrintable(systmService.lines().join('\n'));
+    expectASecondCopyEndsQuietly(*desktop, folder, first, main);
+    EXPECT_EQ(requests(), requestsBefore) << qPrintable(systmService.lines().join('\n'));
 }
 
 TEST_F(StavoraProgram, StartsInTheTrayAndStaysUntilCalledBack)

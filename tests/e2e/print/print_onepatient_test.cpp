@@ -155,6 +155,8 @@ TEST(OnePatientPerPrint, HalfFilledLabelsFailWithTheirReasonAndLeaveNoPDF)
         {"an appointment date that does not read", "appt1.lbl", {}, "an appointment's date or time cannot be read"},
         {"a clinical system that gives no patient", "patient.lbl", {}, "the clinical system gave no patient"},
         {"a set-up naming a printer that is not installed", "patient.lbl", {}, "which is not installed"},
+        {"a picture whose data in the label is not a picture", "patient.lbl", {},
+         "Picture Logo cannot be drawn: its picture data in the label file is not a picture"},
         {"a job line naming a folder", "folder", {}, "it is not a regular file"},
         {"a job line naming a FIFO", "fifo", {}, "it is not a regular file"},
         {"a job line naming a device", "device", {}, "it is not a regular file"},
@@ -181,7 +183,17 @@ TEST(OnePatientPerPrint, HalfFilledLabelsFailWithTheirReasonAndLeaveNoPDF)
 
         QString document;
         const QString kind = QLatin1String(c.label);
-        if (kind.endsWith(QLatin1String(".lbl"))) {
+        if (name.contains(QLatin1String("picture"))) {
+            // The label opens without its picture; the print must not go
+            // out with a blank in its place.
+            document = road.label(kind, {{QStringLiteral("  object ELabel2: TELabel"),
+                                          QStringLiteral("  object Logo: TEImage\r\n"
+                                                         "    Left = 300\r\n"
+                                                         "    Top = 100\r\n"
+                                                         "    Picture.Data = {0A54504E47496D616765FFFFFFFF}\r\n"
+                                                         "  end\r\n"
+                                                         "  object ELabel2: TELabel")}});
+        } else if (kind.endsWith(QLatin1String(".lbl"))) {
             document = road.label(kind);
         } else {
             // A label job whose one line names what is no label file.

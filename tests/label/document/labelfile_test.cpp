@@ -456,6 +456,10 @@ TEST_F(LabelFile, AnUndecodablePictureIsLeftOutAndSetterErrorsSayWhere)
     const auto* logo = static_cast<const TEImage*>(label->Elements().at(0));
     EXPECT_EQ(logo->Left(), 10);
     EXPECT_TRUE(logo->Picture().IsEmpty());
+    // The element remembers, so that printing it fails instead of leaving
+    // a blank; a picture given afterwards mends it.
+    EXPECT_EQ(logo->PictureError(),
+              QStringLiteral("its picture data in the label file is not a picture (Invalid picture data)"));
     EXPECT_EQ(static_cast<const TELabel*>(label->Elements().at(1))->Text(), QStringLiteral("[SURNAME]"));
     EXPECT_EQ(host.log.filter(QStringLiteral("picture was left out")),
               QStringList{QStringLiteral("Label %1: Line 6: the picture was left out: Invalid picture data "

@@ -58,6 +58,32 @@ TEST(ImageElementPrint, PictureFillsTheScaledRectangle)
     }
 }
 
+// A picture the element could not take fails the page, naming the element;
+// the preview draws what there is, and a picture given later mends it.
+TEST(ImageElementPrint, APictureThatCouldNotBeTakenFailsThePrinterPage)
+{
+    RenderFixture r;
+    TEImage e;
+    e.setObjectName(QStringLiteral("Logo"));
+    e.SetBounds(50, 20, 100, 40);
+    e.SetPictureError(QStringLiteral("its picture data in the label file is not a picture"));
+    QImage page = MakePage(1000, 500, 96, 96);
+    Canvas canvas(&page);
+    try {
+        DrawOn(e, canvas, 1000, 500, r.context(1));
+        ADD_FAILURE() << "a blank went to the printer";
+    } catch (const EInvalidGraphic& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Picture Logo cannot be drawn: its picture data in the label file is not a picture"));
+    }
+    EXPECT_NO_THROW(DrawOn(e, canvas, 1000, 500, r.context(2)));
+    TPicture p;
+    p.Assign(QImage(2, 2, QImage::Format_RGB32));
+    e.SetPicture(p);
+    EXPECT_TRUE(e.PictureError().isEmpty());
+    EXPECT_NO_THROW(DrawOn(e, canvas, 1000, 500, r.context(1)));
+}
+
 // The pen is scaled by the whole paper width: a preview picture has none, so
 // its pen is one pixel whatever the line width.
 TEST(ShapeElementPrint, PenFollowsThePaperAndIsOnePixelInThePreview)
