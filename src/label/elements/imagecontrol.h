@@ -49,7 +49,10 @@ public:
     Q_INVOKABLE bool IsAutoSizeStored() const { return autoSize_; }
     Q_INVOKABLE bool IsCenterStored() const { return center_; }
     Q_INVOKABLE bool IsEnabledStored() const { return !enabled_; }
-    Q_INVOKABLE bool IsPictureStored() const { return !picture_.IsEmpty(); }
+    Q_INVOKABLE bool IsPictureStored() const
+    {
+        return !picture_.IsEmpty() || !picture_.UndecodedStreamData().isEmpty();
+    }
     Q_INVOKABLE bool IsProportionalStored() const { return proportional_; }
     Q_INVOKABLE bool IsStretchStored() const { return stretch_; }
     Q_INVOKABLE bool IsTransparentStored() const { return transparent_; }

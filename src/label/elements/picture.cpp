@@ -85,11 +85,19 @@ void TPicture::Clear()
     image_ = QImage();
     data_.clear();
     format_.clear();
+    undecoded_.clear();
+}
+
+TPicture TPicture::Undecodable(const QByteArray& streamData)
+{
+    TPicture picture;
+    picture.undecoded_ = streamData;
+    return picture;
 }
 
 bool TPicture::operator==(const TPicture& other) const
 {
     if (IsEmpty() || other.IsEmpty())
-        return IsEmpty() == other.IsEmpty();
+        return IsEmpty() == other.IsEmpty() && undecoded_ == other.undecoded_;
     return data_ == other.data_ || image_ == other.image_;
 }

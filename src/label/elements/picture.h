@@ -48,6 +48,12 @@ public:
     void Assign(const QImage& image);
     void Clear();
 
+    // Picture data of a label file that does not decode, kept as it stood
+    // in the file so that saving the label writes it back unchanged: the
+    // picture is empty, but nothing of the user's file is lost.
+    static TPicture Undecodable(const QByteArray& streamData);
+    const QByteArray& UndecodedStreamData() const { return undecoded_; }
+
     bool operator==(const TPicture& other) const;
     bool operator!=(const TPicture& other) const { return !(*this == other); }
 
@@ -55,6 +61,7 @@ private:
     QImage image_;
     QByteArray data_;
     QByteArray format_;
+    QByteArray undecoded_;
 };
 
 Q_DECLARE_METATYPE(TPicture)

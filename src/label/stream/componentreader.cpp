@@ -26,8 +26,9 @@ namespace {
 // and keep the rest of the file.
 class UndecodablePicture {
 public:
-    explicit UndecodablePicture(QString why) : why(std::move(why)) {}
+    UndecodablePicture(QString why, QByteArray streamData) : why(std::move(why)), streamData(std::move(streamData)) {}
     QString why;
+    QByteArray streamData; // as it stood in the file
 };
 
 // "Line 12: <what> (EStPDF417Barcode1.NumColumns)".
@@ -89,12 +90,12 @@ QVariant convert(const QMetaProperty& meta, const StreamProperty& p)
         QImage image;
         QByteArray bytes;
         if (!DecodePictureData(v.bytes, image, nullptr, &bytes))
-            throw UndecodablePicture(QStringLiteral("Invalid picture data"));
+            throw UndecodablePicture(QStringLiteral("Invalid picture data"), v.bytes);
         TPicture picture;
         try {
             picture.LoadFromData(bytes);
         } catch (const Exception& e) {
-            throw UndecodablePicture(e.message());
+            throw UndecodablePicture(e.message(), v.bytes);
         }
         return QVariant::fromValue(picture);
     }
@@ -231,6 +232,11 @@ void ReadComponentProperty(QObject* object, const StreamProperty& p, const Dropp
         const QString why = where(object, p, QStringLiteral("the picture was left out: ") + picture.why);
         if (!dropped)
             throw EReadError(why);
+        // The element keeps the bytes, so that saving the label loses nothing.
+        try {
+            prop.write(object, QVariant::fromValue(TPicture::Undecodable(picture.streamData)));
+        } catch (...) {
+        }
         dropped(object, why, picture.why);
         return;
     }

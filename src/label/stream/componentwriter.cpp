@@ -106,7 +106,8 @@ void writeProperty(std::vector<StreamProperty>& out, const QMetaProperty& p, con
     }
     if (type == QMetaType::fromType<TPicture>()) {
         const TPicture picture = v.value<TPicture>();
-        const QByteArray data = picture.IsEmpty() ? QByteArray() : EncodePictureData(picture.Data(), picture.Format());
+        const QByteArray data = picture.IsEmpty() ? picture.UndecodedStreamData()
+                                                  : EncodePictureData(picture.Data(), picture.Format());
         if (!data.isEmpty())
             out.push_back({name + QStringLiteral(".Data"), StreamValue::fromBinary(data), 0});
         return;

@@ -465,6 +465,21 @@ TEST_F(LabelFile, AnUndecodablePictureIsLeftOutAndSetterErrorsSayWhere)
               QStringList{QStringLiteral("Label %1: Line 6: the picture was left out: Invalid picture data "
                                          "(Logo.Picture.Data)").arg(path)});
 
+    // Saved again, the label keeps the picture's bytes as they stood: what
+    // cannot be shown here is still the user's.
+    label->SetFileName(host.filePath("resaved.lbl"));
+    label->SaveLabel();
+    QFile resaved(label->FileName());
+    ASSERT_TRUE(resaved.open(QIODevice::ReadOnly));
+    const QByteArray resavedText = resaved.readAll();
+    EXPECT_TRUE(resavedText.contains("0A54504E47496D616765FFFFFFFF")) << resavedText.constData();
+    auto reopened = newLabel();
+    reopened->LoadFromFile(label->FileName());
+    const auto* kept = static_cast<const TEImage*>(reopened->Elements().at(0));
+    EXPECT_FALSE(kept->PictureError().isEmpty());
+    EXPECT_EQ(kept->Picture().UndecodedStreamData(), logo->Picture().UndecodedStreamData());
+    EXPECT_FALSE(kept->Picture().UndecodedStreamData().isEmpty());
+
     try {
         label->ReadLabel(labelText("  object Code: TEStPDF417Barcode\r\n"
                                    "    NumColumns = 31\r\n"
