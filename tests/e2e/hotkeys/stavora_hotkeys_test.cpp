@@ -357,18 +357,6 @@ TEST_F(StavoraHotkeys, TheCaptureBoxTakesACombinationAnotherProgramHolds)
     EXPECT_EQ(held.count(9), 2) << "the holder has its key back";
 }
 
-ExchangePatient patientB()
-{
-    ExchangePatient p;
-    p.ID = 8;
-    p.Title = QStringLiteral("Mr");
-    p.Surname = QStringLiteral("Brown");
-    p.Forename = QStringLiteral("John");
-    p.NHSNo = QStringLiteral("401 023 2137");
-    p.DOB = QStringLiteral("03/04/1960");
-    return p;
-}
-
 QList<ExchangeAppointment> twoAppointments()
 {
     return {{QStringLiteral("07/03/2030"), QStringLiteral("09:30"), QStringLiteral("Dr One"), QStringLiteral("Main")},
@@ -410,7 +398,7 @@ TEST_F(StavoraHotkeys, EveryLabelShowsOnePatientOrNothingAndSaysWhy)
     ASSERT_TRUE(waitForPdfs(1)) << qPrintable(logMessages().join('\n'));
     EXPECT_TRUE(PdfText(pdfs()[0]).contains(QLatin1String("Patient: Mrs Jane Smith NHS 9434765919")));
     EXPECT_EQ(PdfBarcodeOf(pdfs()[0], "Code128"), "9434765919");
-    openInEmulator(patientB(), {});
+    openInEmulator(PrintRoad::otherPatient(), {});
     ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F9"), QStringLiteral("Ctrl+F9"), -1));
     ASSERT_TRUE(keysIn(QStringLiteral("Information"), {QStringLiteral("Return")})) << "No appointments found";
     ASSERT_TRUE(waitForPdfs(2)) << qPrintable(logMessages().join('\n'));
@@ -424,7 +412,7 @@ TEST_F(StavoraHotkeys, EveryLabelShowsOnePatientOrNothingAndSaysWhy)
     openInEmulator(PrintRoad::patient(), twoAppointments());
     ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F11"), QStringLiteral("Ctrl+F11"), -1));
     ASSERT_FALSE(desktop->findWindow(QStringLiteral("Appointments for Mrs Jane Smith")).isEmpty());
-    openInEmulator(patientB(), {});
+    openInEmulator(PrintRoad::otherPatient(), {});
     ASSERT_TRUE(keysIn(QStringLiteral("Appointments for Mrs Jane Smith"), {QStringLiteral("Return")}));
     ASSERT_TRUE(waitForPdfs(3)) << qPrintable(logMessages().join('\n'));
     const QString job = PdfText(pdfs()[2]);
@@ -464,7 +452,7 @@ TEST_F(StavoraHotkeys, EveryLabelShowsOnePatientOrNothingAndSaysWhy)
     // the user is told how many printed.
     ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F12"), QStringLiteral("Ctrl+F12"), -1));
     ASSERT_FALSE(desktop->findWindow(QStringLiteral("Label Count")).isEmpty());
-    openInEmulator(patientB(), {});
+    openInEmulator(PrintRoad::otherPatient(), {});
     ASSERT_TRUE(keysIn(QStringLiteral("Label Count"), {QStringLiteral("Return")}));
     ASSERT_TRUE(waitForLog(QStringLiteral("Patient changed while printing: printing for patient ID 7, the clinical "
                                           "system now has patient ID 8")))

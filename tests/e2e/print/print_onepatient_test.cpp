@@ -20,21 +20,6 @@
 
 namespace {
 
-ExchangePatient patientB()
-{
-    ExchangePatient p;
-    p.ID = 8;
-    p.Title = QStringLiteral("Mr");
-    p.Surname = QStringLiteral("Brown");
-    p.Forename = QStringLiteral("John");
-    p.Address1 = QStringLiteral("2 Low Road");
-    p.Postcode = QStringLiteral("ZZ9 9ZZ");
-    p.NHSNo = QStringLiteral("401 023 2137");
-    p.DOB = QStringLiteral("03/04/1960");
-    p.Sex = QStringLiteral("M");
-    return p;
-}
-
 QList<ExchangeAppointment> appointmentsOf(const QString& who)
 {
     return {{QStringLiteral("07/03/2030"), QStringLiteral("09:30"), QStringLiteral("Dr %1One").arg(who), QStringLiteral("Main")},
@@ -72,7 +57,7 @@ TEST(OnePatientPerPrint, APatientSwitchedAsFastAsPossibleNeverMixesTwoOnALabel)
     std::atomic<int> switches{0};
     std::thread writer([&] {
         for (bool a = false; !stop; a = !a) {
-            exchange.writeOpenPatient(a ? PrintRoad::patient() : patientB(), QStringLiteral("clin01"),
+            exchange.writeOpenPatient(a ? PrintRoad::patient() : PrintRoad::otherPatient(), QStringLiteral("clin01"),
                                                     appointmentsOf(a ? QStringLiteral("Alpha") : QStringLiteral("Beta")));
             ++switches;
         }
@@ -129,7 +114,7 @@ TEST(OnePatientPerPrint, AnEmptyAppointmentListKeepsNoEarlierNHSNumber)
     EXPECT_EQ(PdfBarcodeOf(first.printed[0], "Code128"), "9434765919");
 
     ExchangeFile::inFolder(QFileInfo(road.filePath(QStringLiteral("ZIDA.ini"))).path())
-        .writeOpenPatient(patientB(), QStringLiteral("clin01"), {});
+        .writeOpenPatient(PrintRoad::otherPatient(), QStringLiteral("clin01"), {});
     const RoadRun second = road.run({label});
     for (const QString& pdf : second.printed) {
         const QString text = PdfText(pdf);

@@ -109,6 +109,21 @@ ExchangePatient PrintRoad::patient()
     return p;
 }
 
+ExchangePatient PrintRoad::otherPatient()
+{
+    ExchangePatient p;
+    p.ID = 8;
+    p.Title = QStringLiteral("Mr");
+    p.Surname = QStringLiteral("Brown");
+    p.Forename = QStringLiteral("John");
+    p.Address1 = QStringLiteral("2 Low Road");
+    p.Postcode = QStringLiteral("ZZ9 9ZZ");
+    p.NHSNo = QStringLiteral("401 023 2137");
+    p.DOB = QStringLiteral("03/04/1960");
+    p.Sex = QStringLiteral("M");
+    return p;
+}
+
 void PrintRoad::useDemoBridge(const QList<ExchangeAppointment>& appointments)
 {
     ExchangeFile::inFolder(dir_.path()).writeOpenPatient(patient(), QStringLiteral("clin01"), appointments);

@@ -63,6 +63,8 @@ public:
     QStringList bridgeCalls() const;
 
     static ExchangePatient patient();
+    // A second patient, for the clinical system to switch to.
+    static ExchangePatient otherPatient();
     // Appointments documents with a reason, as a current bridge sends them.
     static QByteArray patientDocument();
     struct Appointment {
