@@ -1,7 +1,7 @@
 #include "documents.h"
 
 #include "label/document/mdilabel.h"
-#include "label/jobs/headlessdocuments.h"
+#include "label/headless/headlessdocuments.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -26,6 +26,7 @@
 #include "app/core/settings.h"
 #include "label/document/mdilabel.h"
 #include "label/fields.h"
+#include "label/headless/headlesshost.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printstate.h"
 #include "lib1/utils.h"
@@ -37,7 +38,6 @@
 #include "platform/regularfile.h"
 
 #include "documents.h"
-#include "headlesshost.h"
 #include "options.h"
 #include "scriptedui.h"
 
@@ -157,7 +157,7 @@ int run(const PrintToolOptions& options)
     ShellFieldHost fieldHost(state, settings, session, log);
     FieldEngine fields(fieldHost);
     LabelPrinting printing(state, printHost, user, fields);
-    HeadlessLabelHost host(options.progDir, setup, log);
+    HeadlessLabelHost host({options.progDir, {}, false, [&log](const QString& line) { log.Write(line); }}, setup);
 
     int exitCode = 0;
     QStringList failures;

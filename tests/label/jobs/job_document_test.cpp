@@ -10,7 +10,7 @@
 #include "label/elements/picture.h"
 #include "label/jobs/apjob.h"
 #include "label/jobs/documenthost.h"
-#include "label/jobs/headlessdocuments.h"
+#include "label/headless/headlessdocuments.h"
 #include "label/jobs/jobfile.h"
 #include "label/jobs/mdijob.h"
 #include "label/stream/streamtree.h"

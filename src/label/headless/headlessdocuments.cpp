@@ -1,4 +1,4 @@
-#include "label/jobs/headlessdocuments.h"
+#include "label/headless/headlessdocuments.h"
 
 #include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
