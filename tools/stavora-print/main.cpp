@@ -26,6 +26,7 @@
 #include "app/core/settings.h"
 #include "label/document/mdilabel.h"
 #include "label/fields.h"
+#include "label/headless/headlessdocuments.h"
 #include "label/headless/headlesshost.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printstate.h"
@@ -37,7 +38,6 @@
 #include "platform/printing/printer_setup_file.h"
 #include "platform/regularfile.h"
 
-#include "documents.h"
 #include "options.h"
 #include "scriptedui.h"
 
@@ -164,7 +164,7 @@ int run(const PrintToolOptions& options)
     std::unique_ptr<TMDILabel> window;
     std::unique_ptr<TMDILabel> pressed; // another document whose hot key is pressed
     try {
-        window = OpenDocument(host, host, options.document);
+        window = OpenHeadlessDocument(host, host, options.document);
     } catch (const std::exception& error) {
         ScriptedUser::say(QStringLiteral("Cannot open %1: %2").arg(options.document, errorText(error)));
         std::fputs(qPrintable(QStringLiteral("stavora-print: cannot open %1: %2\n").arg(options.document, errorText(error))),
@@ -176,7 +176,7 @@ int run(const PrintToolOptions& options)
         TMDILabel* target = window.get();
         if (!options.pressFile.isEmpty()) {
             try {
-                pressed = OpenDocument(host, host, options.pressFile);
+                pressed = OpenHeadlessDocument(host, host, options.pressFile);
                 pressed->SetPrinting(&printing);
                 target = pressed.get();
             } catch (const std::exception& error) {
