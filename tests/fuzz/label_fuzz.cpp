@@ -23,7 +23,7 @@ HeadlessLabelHost& host()
             o.closeAnswer = LabelWindowDialogs::Answer::Cancel;
             return o;
         }(),
-        fuzz::scratch().path(), QStringLiteral("Label Writer"));
+        fuzz::scratch().path(), {QStringLiteral("Label Writer")});
     return made;
 }
 

@@ -157,7 +157,7 @@ int run(const PrintToolOptions& options)
     ShellFieldHost fieldHost(state, settings, session, log);
     FieldEngine fields(fieldHost);
     LabelPrinting printing(state, printHost, user, fields);
-    HeadlessLabelHost host({options.progDir, {}, false, [&log](const QString& line) { log.Write(line); }}, setup);
+    HeadlessLabelHost host(HeadlessHostOptions(options.progDir, [&log](const QString& line) { log.Write(line); }), setup);
 
     int exitCode = 0;
     QStringList failures;

@@ -32,13 +32,15 @@ HeadlessLabelHost::HeadlessLabelHost(HeadlessHostOptions options, PrinterSetup& 
 }
 
 HeadlessLabelHost::HeadlessLabelHost(HeadlessHostOptions options, const QString& pdfFolder,
-                                     const QString& printerName)
+                                     const QStringList& printerNames)
     : options_(std::move(options))
 {
     registerClasses(options_, classes_);
     std::vector<std::unique_ptr<PrinterDevice>> devices;
-    devices.push_back(printerName.isEmpty() ? std::make_unique<PdfPrinterDevice>(pdfFolder)
-                                            : std::make_unique<PdfPrinterDevice>(pdfFolder, printerName));
+    if (printerNames.isEmpty())
+        devices.push_back(std::make_unique<PdfPrinterDevice>(pdfFolder));
+    for (const QString& name : printerNames)
+        devices.push_back(std::make_unique<PdfPrinterDevice>(pdfFolder, name));
     printer_ = std::make_unique<Printer>(std::move(devices), 0);
     ownSetup_ = std::make_unique<PrinterSetup>(*printer_);
     setup_ = ownSetup_.get();

@@ -10,6 +10,7 @@
 #include "label/stream/classregistry.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,11 @@ class Printer;
 class PrinterSetup;
 
 struct HeadlessHostOptions {
+    explicit HeadlessHostOptions(QString dir = {}, std::function<void(const QString&)> sink = {})
+        : progDir(std::move(dir)), log(std::move(sink))
+    {
+    }
+
     // The program folder, ending in a separator as the main window gives it.
     QString progDir;
     // Where the element classes find their placeholder pictures; the program
@@ -38,8 +44,9 @@ public:
     // On the caller's printer set-up.
     HeadlessLabelHost(HeadlessHostOptions options, PrinterSetup& setup);
     // On a printer of its own: the built-in PDF printer, writing into
-    // pdfFolder under the name given (the usual name when empty).
-    HeadlessLabelHost(HeadlessHostOptions options, const QString& pdfFolder, const QString& printerName = {});
+    // pdfFolder, once under each name given (once, by its usual name, when
+    // none is), the first chosen.
+    HeadlessLabelHost(HeadlessHostOptions options, const QString& pdfFolder, const QStringList& printerNames = {});
     ~HeadlessLabelHost() override;
     HeadlessLabelHost(const HeadlessLabelHost&) = delete;
     HeadlessLabelHost& operator=(const HeadlessLabelHost&) = delete;

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     const QString progDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
     const QString out = QString::fromLocal8Bit(argv[2]);
     // The built-in PDF printer writes into the program folder.
-    HeadlessLabelHost host({progDir}, progDir, QStringLiteral("PDF"));
+    HeadlessLabelHost host(HeadlessHostOptions(progDir), progDir, {QStringLiteral("PDF")});
 
     QWidget frame;
     frame.setWindowTitle(QStringLiteral("Designer Host"));

@@ -139,7 +139,7 @@ private:
 class HostLabelHost : public HeadlessLabelHost {
 public:
     HostLabelHost(const QString& progDir, PrinterSetup& setup, ::EventLog& log)
-        : HeadlessLabelHost({progDir, {}, false, [&log](const QString& line) { log.Write(line); }}, setup)
+        : HeadlessLabelHost(HeadlessHostOptions(progDir, [&log](const QString& line) { log.Write(line); }), setup)
     {
     }
     void setHotkeys(Thotkeyfrm* hotkeys) { hotkeys_ = hotkeys; }

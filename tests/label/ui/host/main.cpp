@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     ShellFieldHost fieldHost(state, settings, session, log);
     FieldEngine fields(fieldHost);
     LabelPrinting printing(state, printHost, printUi, fields);
-    HeadlessLabelHost host({progDir, {}, false, [&log](const QString& line) { log.Write(line); }}, setup);
+    HeadlessLabelHost host(HeadlessHostOptions(progDir, [&log](const QString& line) { log.Write(line); }), setup);
     HeadlessDocuments documents(host, host);
     documents.SetPrinting(&printing);
     WidgetJobDialogs jobDialogs;
