@@ -19,6 +19,7 @@
 #include "app/core/clinical.h"
 #include "app/core/errors.h"
 #include "app/core/eventlog.h"
+#include "app/core/headlessshell.h"
 #include "app/core/login.h"
 #include "app/core/printshell.h"
 #include "app/core/settings.h"
@@ -235,42 +236,13 @@ int main(int argc, char** argv)
     EventLog log(progDir);
     log.Rotate();
     HostUser user(arguments.value(2));
-    ErrorReporter errors(&log, &user);
-    Settings settings(progDir, log, &user);
-    try {
-        settings.LoadSettings();
-    } catch (const std::exception& error) {
-        errors.ReportException(error);
-    }
-
-    ClinicalSession session(log, errors);
-    session.setSettings(&settings);
-    Tlogindlg loginDialog(session, progDir + QStringLiteral("Stavora.ini"), &user, &errors, &user);
-    session.setLoginDialog(&loginDialog);
-    try {
-        session.SplashBind();
-    } catch (const std::exception& error) {
-        errors.ShowStartupError(error);
-    }
-    session.BindAtStartup();
-    session.StartupLogin({});
-    try {
-        session.OnActivate(getprogVersion(QCoreApplication::applicationFilePath()));
-    } catch (const std::exception& error) {
-        errors.HandleApplicationException(error);
-    }
-
-    PrinterOptions printerOptions;
-    printerOptions.systemPrinters = false;
-    printerOptions.pdfFolder = pdfFolder;
-    Printer printer(printerOptions);
-    PrinterSetup setup(printer);
-
-    PrintState state;
-    ShellPrintHost printHost(session, settings, errors, log);
-    ShellFieldHost fieldHost(state, settings, session, log);
-    FieldEngine fields(fieldHost);
-    LabelPrinting printing(state, printHost, user, fields);
+    HeadlessShell shell(progDir, pdfFolder, log, {user, &user, &user, &user});
+    shell.Start({}, getprogVersion(QCoreApplication::applicationFilePath()));
+    Settings& settings = shell.settings;
+    ErrorReporter& errors = shell.errors;
+    ClinicalSession& session = shell.session;
+    PrinterSetup& setup = shell.setup;
+    LabelPrinting& printing = shell.printing;
     HostLabelHost labelHost(progDir, setup, log);
     HostDocuments documents(labelHost, printing);
 

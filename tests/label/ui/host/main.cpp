@@ -16,6 +16,7 @@
 #include "app/core/clinical.h"
 #include "app/core/errors.h"
 #include "app/core/eventlog.h"
+#include "app/core/headlessshell.h"
 #include "app/core/login.h"
 #include "app/core/printshell.h"
 #include "app/core/settings.h"
@@ -107,31 +108,14 @@ int main(int argc, char** argv)
     log.Clear();
     WidgetPrintUi printUi;
     User user(printUi);
-    ErrorReporter errors(&log, &user);
-    Settings settings(progDir, log, &user);
-    settings.LoadSettings();
-
-    ClinicalSession session(log, errors);
-    session.setSettings(&settings);
-    Tlogindlg loginDialog(session, progDir + QStringLiteral("Stavora.ini"), &user, &errors, &user);
-    session.setLoginDialog(&loginDialog);
-    session.SplashBind();
-    session.BindAtStartup();
-    session.StartupLogin({});
-    session.OnActivate(QStringLiteral("1.0.0.0"));
-
-    PrinterOptions printerOptions;
-    printerOptions.systemPrinters = false;
-    printerOptions.pdfFolder = pdfFolder;
-    Printer printer(printerOptions);
-    PrinterSetup setup(printer);
+    HeadlessShell shell(progDir, pdfFolder, log, {printUi, &user, &user, &user});
+    shell.Start({}, QStringLiteral("1.0.0.0"));
+    ErrorReporter& errors = shell.errors;
+    ClinicalSession& session = shell.session;
+    Printer& printer = shell.printer;
+    PrinterSetup& setup = shell.setup;
     QSet<QString> seen = pdfFiles(printer.PdfFolder());
-
-    PrintState state;
-    ShellPrintHost printHost(session, settings, errors, log);
-    ShellFieldHost fieldHost(state, settings, session, log);
-    FieldEngine fields(fieldHost);
-    LabelPrinting printing(state, printHost, printUi, fields);
+    LabelPrinting& printing = shell.printing;
     HeadlessLabelHost host(HeadlessHostOptions(progDir, [&log](const QString& line) { log.Write(line); }), setup);
     HeadlessDocuments documents(host, host);
     documents.SetPrinting(&printing);
