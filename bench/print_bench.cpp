@@ -35,18 +35,17 @@
 #include "bench_report.h"
 
 #include "app/core/eventlog.h"
-#include "label/document/labelclasses.h"
 #include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
 #include "label/fieldhost.h"
 #include "label/fields.h"
-#include "label/jobs/headlessdocuments.h"
+#include "label/headless/headlessdocuments.h"
+#include "label/headless/headlesshost.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printdialogs.h"
 #include "label/printing/printhost.h"
 #include "label/printing/printstate.h"
 #include "label/printing/printui.h"
-#include "label/stream/classregistry.h"
 #include "platform/printing/pdf_printer.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/printer_setup_file.h"
@@ -68,57 +67,40 @@ namespace {
 
 // The main window as the label windows see it: a program folder with the
 // placeholder pictures and a printer set-up, and the built-in PDF printer.
-class BenchLabelHost : public LabelWindowHost, public LabelWindowDialogs {
+class BenchLabelHost {
 public:
-    BenchLabelHost() : log_(ProgDir())
+    BenchLabelHost() : log_(ProgDir()), host_(options(ProgDir(), log_), PdfFolder())
     {
         log_.Rotate();
-        QImage face(16, 8, QImage::Format_RGB32);
-        face.fill(Qt::white);
-        face.save(dir_.filePath(QStringLiteral("Barcode.bmp")), "BMP");
-        face.save(dir_.filePath(QStringLiteral("pdf417.bmp")), "BMP");
-        RegisterLabelClasses(classes_, ProgDir());
-        std::vector<std::unique_ptr<PrinterDevice>> devices;
-        devices.push_back(std::make_unique<PdfPrinterDevice>(PdfFolder()));
-        printer_ = std::make_unique<Printer>(std::move(devices), 0);
-        setup_ = std::make_unique<PrinterSetup>(*printer_);
         // The label's printer: a 100 by 50 mm label at 600 dots per inch.
         PrinterSettings s;
         s.pageSize = QPageSize(QSizeF(100, 50), QPageSize::Millimeter);
         s.resolutionX = s.resolutionY = 600;
-        printer_->SetPrinter(0, s);
-        SavePrinterSetup(*printer_, PrinterSetupFileName(ProgDir(), 1));
+        host_.OwnPrinter()->SetPrinter(0, s);
+        SavePrinterSetup(*host_.OwnPrinter(), PrinterSetupFileName(ProgDir(), 1));
     }
 
+    QString ProgDir() const { return dir_.path() + QLatin1Char('/'); }
     QString PdfFolder() const { return dir_.filePath(QStringLiteral("pdf")); }
     QString filePath(const QString& name) const { return dir_.filePath(name); }
-
-    QString ProgDir() const override { return dir_.path() + QLatin1Char('/'); }
-    const ComponentClassRegistry& Classes() const override { return classes_; }
-    PrinterSetup* PrinterSetupComponent() override { return setup_.get(); }
-    void EventLog(const QString& line) override { log_.Write(line); }
     ::EventLog& log() { return log_; }
-    void UpdateUi() override {}
-    void ShowInInspector(QObject*) override {}
-    bool InspectorEditing() const override { return false; }
-    int ShortCutForFile(const QString&) override { return 0; }
-    QString ShortCutCaptionForFile(const QString&) override { return {}; }
-    void RenameHotkeyFile(const QString&, const QString&) override {}
-    void AddRecentFile(const QString&) override {}
-
-    bool ExecuteSaveDialog(QString&, const QString&, const QString&) override { return false; }
-    Answer AskYesNoCancel(const QString&) override { return Answer::No; }
-    bool ExecuteTextEditor(QStringList&) override { return false; }
+    operator HeadlessLabelHost&() { return host_; }
 
 private:
+    static HeadlessHostOptions options(const QString& progDir, ::EventLog& log)
+    {
+        HeadlessHostOptions o;
+        o.progDir = progDir;
+        o.placeholderPictures = true;
+        o.log = [&log](const QString& line) { log.Write(line); };
+        return o;
+    }
+
     QTemporaryDir dir_;
     ::EventLog log_;
-    ComponentClassRegistry classes_;
-    std::unique_ptr<Printer> printer_;
-    std::unique_ptr<PrinterSetup> setup_;
+    HeadlessLabelHost host_;
 };
 
-// A logged-in clinical system with patient 7 open, answering at once.
 class BenchPrintHost : public PrintHost {
 public:
     explicit BenchPrintHost(::EventLog& log) : log_(log) {}

@@ -11,8 +11,6 @@
 #include "label/elements/egraphics.h"
 #include "label/elements/elabel.h"
 #include "label/elements/epdf417.h"
-#include "label/jobs/apjob.h"
-#include "label/jobs/mdijob.h"
 #include "lib1/utils.h"
 #include "platform/registry/registry.h"
 
@@ -134,20 +132,9 @@ void TMainForm::positionNew(DocumentSubWindow* window, int n)
 TMDILabel* TMainForm::OpenDocument(const QString& fileName, int kind)
 {
     EventLog(QStringLiteral("Creating ") + fileName);
-    std::unique_ptr<TMDILabel> made;
-    switch (kind) {
-    case 0:
-        made = std::make_unique<TMDILabel>(*this, *this);
-        break;
-    case 1:
-        made = std::make_unique<TMDIJob>(*this, *this, *this, *this);
-        break;
-    case 2:
-        made = std::make_unique<TApptJob>(*this, *this, *this, *this);
-        break;
-    default:
+    std::unique_ptr<TMDILabel> made = CreateDocument(kind, *this, *this, *this, *this);
+    if (!made)
         return nullptr;
-    }
     TMDILabel* document = made.get();
     document->SetPrinting(services_.printing());
     auto* window = new DocumentSubWindow(std::move(made));
@@ -176,24 +163,21 @@ TMDILabel* TMainForm::OpenDocument(const QString& fileName, int kind)
     } drop{window, mdi_};
     if (QFileInfo(fileName).isFile()) {
         document->SetFileName(fileName);
-        if (kind == 0) {
-            // The design surface rests while the file is read into it.
-            if (FormDesigner* designer = document->Designer())
-                designer->SetActive(false);
-            struct DesignerOn {
-                TMDILabel* document;
-                ~DesignerOn()
-                {
-                    if (FormDesigner* designer = document->Designer())
-                        designer->SetActive(true);
-                }
-            } designerOn{document};
-            document->LoadFromFile(fileName);
-            document->ApplyPrinterSetup();
-        } else {
-            static_cast<TMDIJob*>(document)->LoadJobFile(fileName);
-        }
-        document->MarkModified(false);
+        // A label's design surface rests while the file is read into it.
+        struct DesignerOff {
+            FormDesigner* designer;
+            explicit DesignerOff(FormDesigner* d) : designer(d)
+            {
+                if (designer)
+                    designer->SetActive(false);
+            }
+            ~DesignerOff()
+            {
+                if (designer)
+                    designer->SetActive(true);
+            }
+        } designerOff{kind == 0 ? document->Designer() : nullptr};
+        LoadDocument(*document, fileName);
     }
     drop.kept = true;
     // A label window is as large as its label and no larger: it follows the

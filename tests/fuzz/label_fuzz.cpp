@@ -3,58 +3,29 @@
 // the same text (what the program writes, it reads back).
 #include "fuzz_support.h"
 
-#include "label/document/labelclasses.h"
-#include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
-#include "label/stream/classregistry.h"
+#include "label/headless/headlesshost.h"
 #include "label/stream/textparser.h"
 #include "label/stream/textwriter.h"
 #include "platform/exception.h"
-#include "platform/printing/pdf_printer.h"
-#include "platform/printing/printer.h"
-#include "platform/printing/printer_setup_file.h"
-
-#include <QImage>
 
 namespace {
 
-class Host : public LabelWindowHost {
-public:
-    Host()
-    {
-        QImage face(16, 8, QImage::Format_RGB32);
-        face.fill(Qt::white);
-        face.save(fuzz::scratch().filePath(QStringLiteral("Barcode.bmp")), "BMP");
-        face.save(fuzz::scratch().filePath(QStringLiteral("pdf417.bmp")), "BMP");
-        RegisterLabelClasses(classes, ProgDir());
-        std::vector<std::unique_ptr<PrinterDevice>> devices;
-        devices.push_back(std::make_unique<PdfPrinterDevice>(fuzz::scratch().path(), QStringLiteral("Label Writer")));
-        printer = std::make_unique<Printer>(std::move(devices), 0);
-        setup = std::make_unique<PrinterSetup>(*printer);
-    }
-    QString ProgDir() const override { return fuzz::scratch().path() + QLatin1Char('/'); }
-    const ComponentClassRegistry& Classes() const override { return classes; }
-    PrinterSetup* PrinterSetupComponent() override { return setup.get(); }
-    void EventLog(const QString&) override {}
-    void UpdateUi() override {}
-    void ShowInInspector(QObject*) override {}
-    bool InspectorEditing() const override { return false; }
-    int ShortCutForFile(const QString&) override { return 0; }
-    QString ShortCutCaptionForFile(const QString&) override { return {}; }
-    void RenameHotkeyFile(const QString&, const QString&) override {}
-    void AddRecentFile(const QString&) override {}
-
-    ComponentClassRegistry classes;
-    std::unique_ptr<Printer> printer;
-    std::unique_ptr<PrinterSetup> setup;
-};
-
-class NoDialogs : public LabelWindowDialogs {
-public:
-    bool ExecuteSaveDialog(QString&, const QString&, const QString&) override { return false; }
-    Answer AskYesNoCancel(const QString&) override { return Answer::Cancel; }
-    bool ExecuteTextEditor(QStringList&) override { return false; }
-};
+// The program folder is the scratch folder, with blank barcode faces and the
+// built-in PDF printer; a window never closes unsaved on its own.
+HeadlessLabelHost& host()
+{
+    static HeadlessLabelHost made(
+        [] {
+            HeadlessHostOptions o;
+            o.progDir = fuzz::scratch().path() + QLatin1Char('/');
+            o.placeholderPictures = true;
+            o.closeAnswer = LabelWindowDialogs::Answer::Cancel;
+            return o;
+        }(),
+        fuzz::scratch().path(), {QStringLiteral("Label Writer")});
+    return made;
+}
 
 } // namespace
 
@@ -81,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Exception&) {
     }
 
-    static Host host;
-    NoDialogs dialogs;
+    HeadlessLabelHost& host = ::host();
+    LabelWindowDialogs& dialogs = host;
     QByteArray saved;
     {
         // One window at a time: a second one open beside it gets another name.

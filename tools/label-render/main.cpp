@@ -12,18 +12,20 @@
 // a Patient and an Appointments document. Exit codes: 0 drawn, 1 usage
 // error, 2 the label could not be read or an element could not be drawn.
 
-#include "label/document/labelclasses.h"
+#include "platform/printing/printer.h"
+#include "platform/printing/printer_setup_file.h"
 #include "label/document/mdilabel.h"
 #include "label/elements/ebarcode.h"
 #include "label/elements/egraphics.h"
 #include "label/elements/elabel.h"
 #include "label/elements/epdf417.h"
 #include "label/fields.h"
+#include "label/headless/headlesshost.h"
 #include "label/printing/pageplanner.h"
 #include "platform/canvas.h"
 #include "platform/control.h"
 #include "platform/printing/pdf_printer.h"
-#include "renderhost.h"
+#include "renderfields.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,9 +168,15 @@ int run(const Options& o)
         printer = std::make_unique<Printer>(printersOf(progDir, work.path()), -1);
     }
     PrinterSetup setup(*printer);
-    RenderWindowHost host(o.pageMm.isValid() ? emptyDir : progDir, setup);
-    RegisterLabelClasses(host.classes, progDir);
-    NoDialogs dialogs;
+    // Nothing is asked while a file is only read and drawn; a window never
+    // closes unsaved on its own.
+    HeadlessHostOptions hostOptions;
+    hostOptions.progDir = o.pageMm.isValid() ? emptyDir : progDir;
+    hostOptions.classDir = progDir;
+    hostOptions.log = [](const QString& line) { QTextStream(stderr) << "log: " << line << '\n'; };
+    hostOptions.closeAnswer = LabelWindowDialogs::Answer::Cancel;
+    HeadlessLabelHost host(std::move(hostOptions), setup);
+    LabelWindowDialogs& dialogs = host;
 
     RenderFieldHost fields;
     fields.variables = o.variables;

@@ -20,12 +20,15 @@
 // standard error, one line each.
 #include "app/core/clinical.h"
 #include "app/core/errors.h"
+#include "app/core/headlessshell.h"
 #include "app/core/eventlog.h"
 #include "app/core/login.h"
 #include "app/core/printshell.h"
 #include "app/core/settings.h"
 #include "label/document/mdilabel.h"
 #include "label/fields.h"
+#include "label/headless/headlessdocuments.h"
+#include "label/headless/headlesshost.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printstate.h"
 #include "lib1/utils.h"
@@ -36,8 +39,6 @@
 #include "platform/printing/printer_setup_file.h"
 #include "platform/regularfile.h"
 
-#include "documents.h"
-#include "headlesshost.h"
 #include "options.h"
 #include "scriptedui.h"
 
@@ -98,7 +99,10 @@ int run(const PrintToolOptions& options)
     const qint64 logStart = log.LogSize();
 
     ScriptedUser user(options);
-    ErrorReporter errors(&log, &user);
+    HeadlessShell shell(options.progDir, options.pdfFolder, log, {user, &user, &user, &user});
+    ErrorReporter& errors = shell.errors;
+    Settings& settings = shell.settings;
+    ClinicalSession& session = shell.session;
     // As the program does: a locked settings file is logged once and the
     // print goes on.
     IniFile::SetLockNotice([&log](const QString& file) {
@@ -110,61 +114,33 @@ int run(const PrintToolOptions& options)
     struct NoticeGone {
         ~NoticeGone() { IniFile::SetLockNotice({}); }
     } noticeGone;
-    Settings settings(options.progDir, log, &user);
-    try {
-        settings.LoadSettings();
-    } catch (const std::exception& error) {
-        errors.ReportException(error);
-    }
-    if (const QString unreadable = settings.UnreadableFiles(); !unreadable.isEmpty()) {
-        try {
-            log.Write(unreadable);
-        } catch (const std::exception&) {
-        }
-        std::fprintf(stderr, "%s\n", qPrintable(unreadable));
-    }
-    if (options.foreground)
-        installForeground(*options.foreground);
-
     // Binding and login as the splash window and the main window do them.
-    ClinicalSession session(log, errors);
-    session.setSettings(&settings);
-    Tlogindlg loginDialog(session, options.progDir + QStringLiteral("Stavora.ini"), &user, &errors, &user);
-    session.setLoginDialog(&loginDialog);
-    try {
-        session.SplashBind();
-    } catch (const std::exception& error) {
-        errors.ShowStartupError(error);
-    }
-    session.BindAtStartup();
-    session.StartupLogin(options.loginArguments);
-    try {
-        session.OnActivate(getprogVersion(QCoreApplication::applicationFilePath()));
-    } catch (const std::exception& error) {
-        errors.HandleApplicationException(error);
-    }
+    shell.Start(options.loginArguments, getprogVersion(QCoreApplication::applicationFilePath()), [&] {
+        if (const QString unreadable = settings.UnreadableFiles(); !unreadable.isEmpty()) {
+            try {
+                log.Write(unreadable);
+            } catch (const std::exception&) {
+            }
+            std::fprintf(stderr, "%s\n", qPrintable(unreadable));
+        }
+        if (options.foreground)
+            installForeground(*options.foreground);
+    });
 
-    PrinterOptions printerOptions;
-    printerOptions.systemPrinters = false;
-    printerOptions.pdfFolder = options.pdfFolder;
-    Printer printer(printerOptions);
-    PrinterSetup setup(printer);
+    Printer& printer = shell.printer;
+    PrinterSetup& setup = shell.setup;
     const QString pdfFolder = printer.PdfFolder();
     const QSet<QString> before = pdfFiles(pdfFolder);
-
-    PrintState state;
-    ShellPrintHost printHost(session, settings, errors, log);
-    ShellFieldHost fieldHost(state, settings, session, log);
-    FieldEngine fields(fieldHost);
-    LabelPrinting printing(state, printHost, user, fields);
-    HeadlessLabelHost host(options.progDir, setup, log);
+    PrintState& state = shell.state;
+    LabelPrinting& printing = shell.printing;
+    HeadlessLabelHost host(HeadlessHostOptions(options.progDir, [&log](const QString& line) { log.Write(line); }), setup);
 
     int exitCode = 0;
     QStringList failures;
     std::unique_ptr<TMDILabel> window;
     std::unique_ptr<TMDILabel> pressed; // another document whose hot key is pressed
     try {
-        window = OpenDocument(host, host, options.document);
+        window = OpenHeadlessDocument(host, host, options.document);
     } catch (const std::exception& error) {
         ScriptedUser::say(QStringLiteral("Cannot open %1: %2").arg(options.document, errorText(error)));
         std::fputs(qPrintable(QStringLiteral("stavora-print: cannot open %1: %2\n").arg(options.document, errorText(error))),
@@ -176,7 +152,7 @@ int run(const PrintToolOptions& options)
         TMDILabel* target = window.get();
         if (!options.pressFile.isEmpty()) {
             try {
-                pressed = OpenDocument(host, host, options.pressFile);
+                pressed = OpenHeadlessDocument(host, host, options.pressFile);
                 pressed->SetPrinting(&printing);
                 target = pressed.get();
             } catch (const std::exception& error) {

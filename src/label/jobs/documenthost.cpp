@@ -1,6 +1,8 @@
 #include "label/jobs/documenthost.h"
 
 #include "label/document/mdilabel.h"
+#include "label/jobs/apjob.h"
+#include "label/jobs/mdijob.h"
 
 int DocumentKindOfFile(const QString& fileName)
 {
@@ -41,4 +43,30 @@ TMDILabel* FindOrOpenDocument(const QString& fileName, bool openIfMissing, const
     }
     eventLog(QStringLiteral("Got label success"));
     return result;
+}
+
+std::unique_ptr<TMDILabel> CreateDocument(int kind, LabelWindowHost& host, LabelWindowDialogs& dialogs,
+                                          DocumentHost& documents, JobDialogs& jobDialogs)
+{
+    switch (kind) {
+    case 0:
+        return std::make_unique<TMDILabel>(host, dialogs);
+    case 1:
+        return std::make_unique<TMDIJob>(host, dialogs, documents, jobDialogs);
+    case 2:
+        return std::make_unique<TApptJob>(host, dialogs, documents, jobDialogs);
+    default:
+        return nullptr;
+    }
+}
+
+void LoadDocument(TMDILabel& window, const QString& fileName)
+{
+    if (window.Kind() == 0) {
+        // Takes the label size from the printer set-up as it reads.
+        window.LoadFromFile(fileName);
+    } else {
+        static_cast<TMDIJob&>(window).LoadJobFile(fileName);
+    }
+    window.MarkModified(false);
 }

@@ -10,8 +10,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class LabelWindowDialogs;
+class LabelWindowHost;
 class TMDILabel;
 
 class DocumentHost {
@@ -51,3 +54,13 @@ int DocumentKindOfFile(const QString& fileName);
 TMDILabel* FindOrOpenDocument(const QString& fileName, bool openIfMissing, const std::vector<TMDILabel*>& windows,
                               const std::function<void(const QString&)>& eventLog,
                               const std::function<TMDILabel*(const QString& fileName, int kind)>& open);
+
+// The one place a document window is made by its kind: a new, empty window of
+// `kind` (0 label, 1 label job, 2 appointment job), or null for any other.
+// A job window finds and opens its lines' documents through `documents`.
+std::unique_ptr<TMDILabel> CreateDocument(int kind, LabelWindowHost& host, LabelWindowDialogs& dialogs,
+                                          DocumentHost& documents, JobDialogs& jobDialogs);
+
+// Reads the file into a window made by CreateDocument, as its kind reads
+// files, and leaves it unmodified. Reading errors reach the caller.
+void LoadDocument(TMDILabel& window, const QString& fileName);

@@ -11,7 +11,7 @@
 #include "app/core/settings.h"
 #include "app/hotkeys/hotkeyroad.h"
 #include "app/core/hotkeytable.h"
-#include "label/jobs/headlessdocuments.h"
+#include "label/headless/headlessdocuments.h"
 #include "platform/desktop/hotkey_service.h"
 #include "platform/desktop/memory_desktop.h"
 #include "platform/ini.h"

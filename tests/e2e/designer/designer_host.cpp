@@ -2,16 +2,11 @@
 // "Designer Host", with the text element armed for placing. Ctrl+S saves the
 // label to OUT.lbl. It reports on standard output: "ready", then after every
 // change "label N elements: first LEFT TOP TEXT", and "saved".
-#include "label/document/labelclasses.h"
-#include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
-#include "label/stream/classregistry.h"
+#include "label/headless/headlesshost.h"
 #include "label/ui/designer/designsurface.h"
 #include "label/ui/labelwindow.h"
 #include "platform/control.h"
-#include "platform/printing/pdf_printer.h"
-#include "platform/printing/printer.h"
-#include "platform/printing/printer_setup_file.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,35 +25,6 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
-class Host : public LabelWindowHost {
-public:
-    explicit Host(QString progDir) : progDir_(std::move(progDir))
-    {
-        RegisterLabelClasses(classes_, progDir_);
-        std::vector<std::unique_ptr<PrinterDevice>> devices;
-        devices.push_back(std::make_unique<PdfPrinterDevice>(progDir_, QStringLiteral("PDF")));
-        printer_ = std::make_unique<Printer>(std::move(devices), 0);
-        setup_ = std::make_unique<PrinterSetup>(*printer_);
-    }
-    QString ProgDir() const override { return progDir_; }
-    const ComponentClassRegistry& Classes() const override { return classes_; }
-    PrinterSetup* PrinterSetupComponent() override { return setup_.get(); }
-    void EventLog(const QString&) override {}
-    void UpdateUi() override {}
-    void ShowInInspector(QObject*) override {}
-    bool InspectorEditing() const override { return false; }
-    int ShortCutForFile(const QString&) override { return 0; }
-    QString ShortCutCaptionForFile(const QString&) override { return {}; }
-    void RenameHotkeyFile(const QString&, const QString&) override {}
-    void AddRecentFile(const QString&) override {}
-
-private:
-    QString progDir_;
-    ComponentClassRegistry classes_;
-    std::unique_ptr<Printer> printer_;
-    std::unique_ptr<PrinterSetup> setup_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,7 +36,8 @@ int main(int argc, char** argv)
     }
     const QString progDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
     const QString out = QString::fromLocal8Bit(argv[2]);
-    Host host(progDir);
+    // The built-in PDF printer writes into the program folder.
+    HeadlessLabelHost host(HeadlessHostOptions(progDir), progDir, {QStringLiteral("PDF")});
 
     QWidget frame;
     frame.setWindowTitle(QStringLiteral("Designer Host"));

@@ -19,23 +19,20 @@
 #include "app/core/clinical.h"
 #include "app/core/errors.h"
 #include "app/core/eventlog.h"
+#include "app/core/headlessshell.h"
 #include "app/core/login.h"
 #include "app/core/printshell.h"
 #include "app/core/settings.h"
 #include "app/core/settingsui.h"
 #include "app/hotkeys/hotkeyforms.h"
-#include "label/document/labelclasses.h"
-#include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
 #include "label/fields.h"
-#include "label/jobs/apjob.h"
-#include "label/jobs/documenthost.h"
-#include "label/jobs/mdijob.h"
+#include "label/headless/headlessdocuments.h"
+#include "label/headless/headlesshost.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printdialogs.h"
 #include "label/printing/printstate.h"
 #include "label/printing/printui.h"
-#include "label/stream/classregistry.h"
 #include "emulator/exchange/exchange_file.h"
 #include "lib1/utils.h"
 #include "platform/com/client.h"
@@ -138,24 +135,16 @@ private:
     QString screenshots_;
 };
 
-class HostDocuments;
-
-class HostLabelHost : public LabelWindowHost, public LabelWindowDialogs {
+// The main window as the label windows see it, with the hot-key window's
+// table behind the hot-key members.
+class HostLabelHost : public HeadlessLabelHost {
 public:
-    HostLabelHost(QString progDir, PrinterSetup& setup, ::EventLog& log)
-        : progDir_(std::move(progDir)), setup_(setup), log_(log)
+    HostLabelHost(const QString& progDir, PrinterSetup& setup, ::EventLog& log)
+        : HeadlessLabelHost(HeadlessHostOptions(progDir, [&log](const QString& line) { log.Write(line); }), setup)
     {
-        RegisterLabelClasses(classes_, progDir_);
     }
     void setHotkeys(Thotkeyfrm* hotkeys) { hotkeys_ = hotkeys; }
 
-    QString ProgDir() const override { return progDir_; }
-    const ComponentClassRegistry& Classes() const override { return classes_; }
-    PrinterSetup* PrinterSetupComponent() override { return &setup_; }
-    void EventLog(const QString& line) override { log_.Write(line); }
-    void UpdateUi() override {}
-    void ShowInInspector(QObject*) override {}
-    bool InspectorEditing() const override { return false; }
     int ShortCutForFile(const QString& f) override { return hotkeys_ ? hotkeys_->ShortCutForFile(f) : 0; }
     QString ShortCutCaptionForFile(const QString& f) override
     {
@@ -166,37 +155,20 @@ public:
         if (hotkeys_)
             hotkeys_->RenameHotkeyFile(o, n);
     }
-    void AddRecentFile(const QString&) override {}
-
-    bool ExecuteSaveDialog(QString&, const QString&, const QString&) override { return false; }
-    Answer AskYesNoCancel(const QString&) override { return Answer::No; }
-    bool ExecuteTextEditor(QStringList&) override { return false; }
 
 private:
-    QString progDir_;
-    PrinterSetup& setup_;
-    ::EventLog& log_;
-    ComponentClassRegistry classes_;
     Thotkeyfrm* hotkeys_ = nullptr;
 };
 
 // The main window's document list: found or opened by file, closed as
-// "Close all open labels" closes them.
-class HostDocuments : public DocumentHost, public JobDialogs, public HotkeyShell {
+// "Close all open labels" closes them; errors are shown as lines.
+class HostDocuments : public HeadlessDocuments, public HotkeyShell {
 public:
-    HostDocuments(HostLabelHost& host, LabelPrinting& printing) : host_(host), printing_(printing) {}
-
-    TMDILabel* GetLabel(const QString& fileName, bool openIfMissing) override
+    HostDocuments(HostLabelHost& host, LabelPrinting& printing) : HeadlessDocuments(host, host), host_(host)
     {
-        std::vector<TMDILabel*> list;
-        for (const auto& w : windows_)
-            list.push_back(w.get());
-        return FindOrOpenDocument(
-            fileName, openIfMissing, list, [this](const QString& line) { host_.EventLog(line); },
-            [this](const QString& name, int kind) { return open(name, kind); });
+        SetPrinting(&printing);
     }
-    void BringToFront(TMDILabel*) override {}
-    bool ExecuteOpenDialog(QString&, const QString&, const QString&) override { return false; }
+
     void ShowError(const QString& message) override { say(QStringLiteral("Error: ") + message); }
 
     void RefreshLabelCaptions() override {}
@@ -204,46 +176,20 @@ public:
     {
         host_.EventLog(QStringLiteral("Closing Labels"));
         for (int kind : {2, 0})
-            std::erase_if(windows_, [kind](const std::unique_ptr<TMDILabel>& w) { return w->Kind() == kind; });
+            CloseWindows(kind);
     }
     void AddRecentFile(const QString&) override {}
 
     QString windowList() const
     {
         QStringList names;
-        for (const auto& w : windows_)
+        for (const TMDILabel* w : Windows())
             names << QFileInfo(w->FileName()).fileName();
         return names.join(QLatin1Char(' '));
     }
 
 private:
-    TMDILabel* open(const QString& fileName, int kind)
-    {
-        std::unique_ptr<TMDILabel> made;
-        if (kind == 0)
-            made = std::make_unique<TMDILabel>(host_, host_);
-        else if (kind == 1)
-            made = std::make_unique<TMDIJob>(host_, host_, *this, *this);
-        else
-            made = std::make_unique<TApptJob>(host_, host_, *this, *this);
-        made->SetPrinting(&printing_);
-        made->SetCaption(QFileInfo(fileName).fileName());
-        if (kind == 0)
-            made->ApplyPrinterSetup();
-        if (QFileInfo(fileName).isFile()) {
-            if (kind == 0)
-                made->LoadFromFile(fileName);
-            else
-                static_cast<TMDIJob*>(made.get())->LoadJobFile(fileName);
-            made->MarkModified(false);
-        }
-        windows_.push_back(std::move(made));
-        return windows_.back().get();
-    }
-
     HostLabelHost& host_;
-    LabelPrinting& printing_;
-    std::vector<std::unique_ptr<TMDILabel>> windows_;
 };
 
 int prepareDemo(const QString& progDir, const QString& library, const QString& pdfFolder)
@@ -290,42 +236,13 @@ int main(int argc, char** argv)
     EventLog log(progDir);
     log.Rotate();
     HostUser user(arguments.value(2));
-    ErrorReporter errors(&log, &user);
-    Settings settings(progDir, log, &user);
-    try {
-        settings.LoadSettings();
-    } catch (const std::exception& error) {
-        errors.ReportException(error);
-    }
-
-    ClinicalSession session(log, errors);
-    session.setSettings(&settings);
-    Tlogindlg loginDialog(session, progDir + QStringLiteral("Stavora.ini"), &user, &errors, &user);
-    session.setLoginDialog(&loginDialog);
-    try {
-        session.SplashBind();
-    } catch (const std::exception& error) {
-        errors.ShowStartupError(error);
-    }
-    session.BindAtStartup();
-    session.StartupLogin({});
-    try {
-        session.OnActivate(getprogVersion(QCoreApplication::applicationFilePath()));
-    } catch (const std::exception& error) {
-        errors.HandleApplicationException(error);
-    }
-
-    PrinterOptions printerOptions;
-    printerOptions.systemPrinters = false;
-    printerOptions.pdfFolder = pdfFolder;
-    Printer printer(printerOptions);
-    PrinterSetup setup(printer);
-
-    PrintState state;
-    ShellPrintHost printHost(session, settings, errors, log);
-    ShellFieldHost fieldHost(state, settings, session, log);
-    FieldEngine fields(fieldHost);
-    LabelPrinting printing(state, printHost, user, fields);
+    HeadlessShell shell(progDir, pdfFolder, log, {user, &user, &user, &user});
+    shell.Start({}, getprogVersion(QCoreApplication::applicationFilePath()));
+    Settings& settings = shell.settings;
+    ErrorReporter& errors = shell.errors;
+    ClinicalSession& session = shell.session;
+    PrinterSetup& setup = shell.setup;
+    LabelPrinting& printing = shell.printing;
     HostLabelHost labelHost(progDir, setup, log);
     HostDocuments documents(labelHost, printing);
 

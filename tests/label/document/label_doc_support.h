@@ -4,9 +4,9 @@
 // ones, the seven registered classes, and dialogs that answer from a script
 // and remember what they were asked.
 
-#include "label/document/labelclasses.h"
 #include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
+#include "label/headless/headlesshost.h"
 #include "label/stream/classregistry.h"
 #include "platform/printing/pdf_printer.h"
 #include "platform/printing/printer.h"
@@ -22,22 +22,31 @@
 
 #include <gtest/gtest.h>
 
-class FakeLabelHost : public LabelWindowHost {
-public:
-    // Printers of these names (PDF printers writing into the temporary folder).
-    explicit FakeLabelHost(const QStringList& printerNames = {QStringLiteral("Office"), QStringLiteral("Label Writer")})
+// The temporary program folder with its PDF printers, made before the host
+// that lives in it.
+struct FakeProgramFolder {
+    explicit FakeProgramFolder(const QStringList& printerNames)
     {
-        // The placeholder pictures the barcode elements load.
-        QImage face(16, 8, QImage::Format_RGB32);
-        face.fill(Qt::white);
-        face.save(dir.filePath(QStringLiteral("Barcode.bmp")), "BMP");
-        face.save(dir.filePath(QStringLiteral("pdf417.bmp")), "BMP");
-        RegisterLabelClasses(classes, progDir());
         std::vector<std::unique_ptr<PrinterDevice>> devices;
         for (const QString& name : printerNames)
             devices.push_back(std::make_unique<PdfPrinterDevice>(dir.path(), name));
         printer = std::make_unique<Printer>(std::move(devices), 0);
         setup = std::make_unique<PrinterSetup>(*printer);
+    }
+    QString progDir() const { return dir.path() + QLatin1Char('/'); }
+
+    QTemporaryDir dir;
+    // A test may put other printers in their place.
+    std::unique_ptr<Printer> printer;
+    std::unique_ptr<PrinterSetup> setup;
+};
+
+class FakeLabelHost : public FakeProgramFolder, public HeadlessLabelHost {
+public:
+    // Printers of these names (PDF printers writing into the temporary folder).
+    explicit FakeLabelHost(const QStringList& printerNames = {QStringLiteral("Office"), QStringLiteral("Label Writer")})
+        : FakeProgramFolder(printerNames), HeadlessLabelHost(options(progDir(), log), *setup)
+    {
     }
 
     // Saves printer `index` with `settings` as printer set-up file `number`.
@@ -50,13 +59,9 @@ public:
         printer->SetPrinter(before, keep);
     }
 
-    QString progDir() const { return dir.path() + QLatin1Char('/'); }
     QString filePath(const QString& name) const { return dir.filePath(name); }
 
-    QString ProgDir() const override { return progDir(); }
-    const ComponentClassRegistry& Classes() const override { return classes; }
     PrinterSetup* PrinterSetupComponent() override { return setup.get(); }
-    void EventLog(const QString& line) override { log.append(line); }
     void UpdateUi() override { ++updateUiCalls; }
     void ShowInInspector(QObject* object) override { inspected = object; }
     bool InspectorEditing() const override { return inspectorEditing; }
@@ -68,17 +73,24 @@ public:
     void RenameHotkeyFile(const QString& oldName, const QString& newName) override { renames.append({oldName, newName}); }
     void AddRecentFile(const QString& fileName) override { recent.append(fileName); }
 
-    QTemporaryDir dir;
-    ComponentClassRegistry classes;
-    std::unique_ptr<Printer> printer;
-    std::unique_ptr<PrinterSetup> setup;
     QStringList log;
+    const ComponentClassRegistry& classes = Classes();
     int updateUiCalls = 0;
     QObject* inspected = nullptr;
     bool inspectorEditing = false;
     QHash<QString, QString> hotkeys; // file -> key text
     QList<QPair<QString, QString>> renames;
     QStringList recent;
+
+private:
+    static HeadlessHostOptions options(const QString& progDir, QStringList& log)
+    {
+        HeadlessHostOptions o;
+        o.progDir = progDir;
+        o.placeholderPictures = true;
+        o.log = [&log](const QString& line) { log.append(line); };
+        return o;
+    }
 };
 
 class ScriptedDialogs : public LabelWindowDialogs {

@@ -10,7 +10,7 @@
 #include "label/fieldhost.h"
 #include "label/fields.h"
 #include "label/jobs/apjob.h"
-#include "label/jobs/headlessdocuments.h"
+#include "label/headless/headlessdocuments.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printdialogs.h"
 #include "label/printing/printhost.h"

@@ -10,7 +10,7 @@
 #include "label/elements/picture.h"
 #include "label/jobs/apjob.h"
 #include "label/jobs/documenthost.h"
-#include "label/jobs/headlessdocuments.h"
+#include "label/headless/headlessdocuments.h"
 #include "label/jobs/jobfile.h"
 #include "label/jobs/mdijob.h"
 #include "label/stream/streamtree.h"
@@ -417,6 +417,19 @@ TEST_F(JobWindow, LoadingLabelsFindsOpenWindowsByExactNameOrOpensThem)
     EXPECT_TRUE(host.log.contains(QStringLiteral("Creating ") + missing));
     EXPECT_EQ(host.log.count(QStringLiteral("Got label success")), 3);
     EXPECT_EQ(documents.fronted.size(), 1u) << "Load all Labels leaves the windows where they are";
+}
+
+TEST_F(JobWindow, AFileThatCannotBeReadLeavesNoWindowToFindLater)
+{
+    const QString broken = host.filePath(QStringLiteral("broken.lbl"));
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("object Label1: TELabel\r\n  Left = \r\n");
+    f.close();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_ANY_THROW(documents.GetLabel(broken, true)) << "attempt " << attempt;
+        EXPECT_TRUE(documents.Windows().empty()) << "no half-read window stays behind, attempt " << attempt;
+    }
 }
 
 TEST_F(JobWindow, DocumentKindsGoByTheExtensionAsWritten)

@@ -6,7 +6,7 @@
 
 #include "label/document/listbox.h"
 #include "label/jobs/apjob.h"
-#include "label/jobs/headlessdocuments.h"
+#include "label/headless/headlessdocuments.h"
 #include "label/jobs/mdijob.h"
 #include "label/ui/jobwindow.h"
 #include "label/ui/rtflabel.h"

@@ -16,20 +16,20 @@
 #include "app/core/clinical.h"
 #include "app/core/errors.h"
 #include "app/core/eventlog.h"
+#include "app/core/headlessshell.h"
 #include "app/core/login.h"
 #include "app/core/printshell.h"
 #include "app/core/settings.h"
 #include "app/core/settingsui.h"
-#include "label/document/labelclasses.h"
 #include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
 #include "label/fields.h"
 #include "label/jobs/documenthost.h"
-#include "label/jobs/headlessdocuments.h"
+#include "label/headless/headlessdocuments.h"
+#include "label/headless/headlesshost.h"
 #include "label/jobs/mdijob.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printstate.h"
-#include "label/stream/classregistry.h"
 #include "label/ui/jobwindow.h"
 #include "label/ui/widgetprintui.h"
 #include "platform/printing/pdf_printer.h"
@@ -56,34 +56,6 @@ void say(const QString& line)
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
 }
-
-class Host : public LabelWindowHost, public LabelWindowDialogs {
-public:
-    Host(QString progDir, PrinterSetup& setup, ::EventLog& log) : progDir_(std::move(progDir)), setup_(setup), log_(log)
-    {
-        RegisterLabelClasses(classes_, progDir_);
-    }
-    QString ProgDir() const override { return progDir_; }
-    const ComponentClassRegistry& Classes() const override { return classes_; }
-    PrinterSetup* PrinterSetupComponent() override { return &setup_; }
-    void EventLog(const QString& line) override { log_.Write(line); }
-    void UpdateUi() override {}
-    void ShowInInspector(QObject*) override {}
-    bool InspectorEditing() const override { return false; }
-    int ShortCutForFile(const QString&) override { return 0; }
-    QString ShortCutCaptionForFile(const QString&) override { return {}; }
-    void RenameHotkeyFile(const QString&, const QString&) override {}
-    void AddRecentFile(const QString&) override {}
-    bool ExecuteSaveDialog(QString&, const QString&, const QString&) override { return false; }
-    Answer AskYesNoCancel(const QString&) override { return Answer::No; }
-    bool ExecuteTextEditor(QStringList&) override { return false; }
-
-private:
-    QString progDir_;
-    PrinterSetup& setup_;
-    ::EventLog& log_;
-    ComponentClassRegistry classes_;
-};
 
 // The shell's questions, answered by windows; the login is taken as it is.
 class User : public SettingsUi, public MessageUi, public LoginDialogUi {
@@ -136,32 +108,15 @@ int main(int argc, char** argv)
     log.Clear();
     WidgetPrintUi printUi;
     User user(printUi);
-    ErrorReporter errors(&log, &user);
-    Settings settings(progDir, log, &user);
-    settings.LoadSettings();
-
-    ClinicalSession session(log, errors);
-    session.setSettings(&settings);
-    Tlogindlg loginDialog(session, progDir + QStringLiteral("Stavora.ini"), &user, &errors, &user);
-    session.setLoginDialog(&loginDialog);
-    session.SplashBind();
-    session.BindAtStartup();
-    session.StartupLogin({});
-    session.OnActivate(QStringLiteral("1.0.0.0"));
-
-    PrinterOptions printerOptions;
-    printerOptions.systemPrinters = false;
-    printerOptions.pdfFolder = pdfFolder;
-    Printer printer(printerOptions);
-    PrinterSetup setup(printer);
+    HeadlessShell shell(progDir, pdfFolder, log, {printUi, &user, &user, &user});
+    shell.Start({}, QStringLiteral("1.0.0.0"));
+    ErrorReporter& errors = shell.errors;
+    ClinicalSession& session = shell.session;
+    Printer& printer = shell.printer;
+    PrinterSetup& setup = shell.setup;
     QSet<QString> seen = pdfFiles(printer.PdfFolder());
-
-    PrintState state;
-    ShellPrintHost printHost(session, settings, errors, log);
-    ShellFieldHost fieldHost(state, settings, session, log);
-    FieldEngine fields(fieldHost);
-    LabelPrinting printing(state, printHost, printUi, fields);
-    Host host(progDir, setup, log);
+    LabelPrinting& printing = shell.printing;
+    HeadlessLabelHost host(HeadlessHostOptions(progDir, [&log](const QString& line) { log.Write(line); }), setup);
     HeadlessDocuments documents(host, host);
     documents.SetPrinting(&printing);
     WidgetJobDialogs jobDialogs;

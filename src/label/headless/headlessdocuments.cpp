@@ -1,9 +1,7 @@
-#include "label/jobs/headlessdocuments.h"
+#include "label/headless/headlessdocuments.h"
 
 #include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
-#include "label/jobs/apjob.h"
-#include "label/jobs/mdijob.h"
 #include "platform/exception.h"
 
 #include <QFileInfo>
@@ -23,20 +21,9 @@ HeadlessDocuments::~HeadlessDocuments()
 TMDILabel* HeadlessDocuments::OpenDocument(const QString& fileName, int kind)
 {
     host_.EventLog(QStringLiteral("Creating ") + fileName);
-    std::unique_ptr<TMDILabel> made;
-    switch (kind) {
-    case 0:
-        made = std::make_unique<TMDILabel>(host_, dialogs_);
-        break;
-    case 1:
-        made = std::make_unique<TMDIJob>(host_, dialogs_, *this, *this);
-        break;
-    case 2:
-        made = std::make_unique<TApptJob>(host_, dialogs_, *this, *this);
-        break;
-    default:
+    std::unique_ptr<TMDILabel> made = CreateDocument(kind, host_, dialogs_, *this, *this);
+    if (!made)
         return nullptr;
-    }
     TMDILabel* window = made.get();
     owned_.push_back(std::move(made));
     windows_.push_back(window);
@@ -45,12 +32,15 @@ TMDILabel* HeadlessDocuments::OpenDocument(const QString& fileName, int kind)
     if (kind == 0)
         TMDILabel::ApplyPrinterSetups(windows_);
     if (QFileInfo(fileName).isFile()) {
-        if (kind == 0) {
-            window->LoadFromFile(fileName);
-        } else {
-            static_cast<TMDIJob*>(window)->LoadJobFile(fileName);
+        try {
+            LoadDocument(*window, fileName);
+        } catch (...) {
+            // As in the main window, a file that cannot be read leaves no
+            // window behind that a later lookup would find half read.
+            windows_.pop_back();
+            owned_.pop_back();
+            throw;
         }
-        window->MarkModified(false);
     }
     return window;
 }
@@ -59,6 +49,18 @@ void HeadlessDocuments::Adopt(TMDILabel* window)
 {
     if (window)
         windows_.push_back(window);
+}
+
+void HeadlessDocuments::CloseWindows(int kind)
+{
+    for (auto it = owned_.rbegin(); it != owned_.rend();) {
+        if ((*it)->Kind() != kind) {
+            ++it;
+            continue;
+        }
+        std::erase(windows_, it->get());
+        it = decltype(it)(owned_.erase(std::next(it).base()));
+    }
 }
 
 TMDILabel* HeadlessDocuments::GetLabel(const QString& fileName, bool openIfMissing)
@@ -86,21 +88,11 @@ void HeadlessDocuments::ShowError(const QString& message)
 namespace {
 
 // The documents a headless job window opens, made before the window and
-// kept as long as it lives.
-struct OwnDocuments {
-    OwnDocuments(LabelWindowHost& host, LabelWindowDialogs& dialogs) : documents(host, dialogs) {}
-    HeadlessDocuments documents;
-};
-
-template <class Job>
-class SelfHostedJob : private OwnDocuments, public Job {
+// kept as long as it lives: a child of the window, so gone only after it.
+class JobDocuments : public QObject {
 public:
-    SelfHostedJob(LabelWindowHost& host, LabelWindowDialogs& dialogs)
-        : OwnDocuments(host, dialogs), Job(host, dialogs, documents, documents)
-    {
-        // A job that lists its own file finds itself rather than a copy.
-        documents.Adopt(this);
-    }
+    JobDocuments(LabelWindowHost& host, LabelWindowDialogs& dialogs) : documents(host, dialogs) {}
+    HeadlessDocuments documents;
 };
 
 } // namespace
@@ -108,23 +100,15 @@ public:
 std::unique_ptr<TMDILabel> OpenHeadlessDocument(LabelWindowHost& host, LabelWindowDialogs& dialogs,
                                                 const QString& fileName)
 {
-    std::unique_ptr<TMDILabel> window;
-    switch (DocumentKindOfFile(fileName)) {
-    case 0:
-        window = std::make_unique<TMDILabel>(host, dialogs);
-        window->LoadFromFile(fileName);
-        return window;
-    case 1:
-        window = std::make_unique<SelfHostedJob<TMDIJob>>(host, dialogs);
-        break;
-    case 2:
-        window = std::make_unique<SelfHostedJob<TApptJob>>(host, dialogs);
-        break;
-    default:
+    const int kind = DocumentKindOfFile(fileName);
+    auto own = std::make_unique<JobDocuments>(host, dialogs);
+    std::unique_ptr<TMDILabel> window = CreateDocument(kind, host, dialogs, own->documents, own->documents);
+    if (!window)
         throw Exception(QStringLiteral("\"%1\" is no label, label job or appointment job file").arg(fileName));
-    }
+    // A job that lists its own file finds itself rather than a copy.
+    own->documents.Adopt(window.get());
+    own.release()->setParent(window.get());
     window->SetCaption(QFileInfo(fileName).fileName());
-    static_cast<TMDIJob*>(window.get())->LoadJobFile(fileName);
-    window->MarkModified(false);
+    LoadDocument(*window, fileName);
     return window;
 }

@@ -27,10 +27,12 @@ public:
 
     // A new window of the kind (0 label, 1 label job, 2 appointment job),
     // captioned with the file's name and loaded from it when it exists.
-    // Reading errors reach the caller; the half-made window stays.
+    // Reading errors reach the caller, and the window is gone.
     TMDILabel* OpenDocument(const QString& fileName, int kind);
     // A window made elsewhere that lookups find as well (not owned).
     void Adopt(TMDILabel* window);
+    // Closes the owned windows of the kind, newest first.
+    void CloseWindows(int kind);
     // The open windows in the order they came.
     const std::vector<TMDILabel*>& Windows() const { return windows_; }
 
