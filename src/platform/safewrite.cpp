@@ -231,29 +231,34 @@ WriteFailure WriteFileChecked(const QString& path, const QByteArray& data, const
     return {};
 }
 
+int AppendWhole(int fd, const QByteArray& data)
+{
+    struct stat before{};
+    ::fstat(fd, &before);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            // Half an entry would spoil the line after it too.
+            if (done > 0)
+                (void)::ftruncate(fd, before.st_size);
+            return error;
+        }
+        done += n;
+    }
+    return 0;
+}
+
 WriteFailure AppendFileChecked(const QString& path, const QByteArray& data, bool createPrivate)
 {
     Fd fd(::open(QFile::encodeName(path).constData(),
                  O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | (createPrivate ? O_CREAT : 0), 0600));
     if (fd.get() < 0)
         return reason(errno);
-    struct stat before{};
-    ::fstat(fd.get(), &before);
-    qsizetype done = 0;
-    int error = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd.get(), data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += n;
-    }
-    // Half an entry would spoil the line after it too.
-    if (error && done > 0)
-        (void)::ftruncate(fd.get(), before.st_size);
+    int error = AppendWhole(fd.get(), data);
     if (const int closeError = fd.close(); !error)
         error = closeError;
     return error ? reason(error) : WriteFailure();

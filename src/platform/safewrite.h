@@ -29,6 +29,11 @@ WriteFailure WriteFileChecked(const QString& path, const QByteArray& data, const
 // this user alone) only when createPrivate is set.
 WriteFailure AppendFileChecked(const QString& path, const QByteArray& data, bool createPrivate = false);
 
+// The same on a file the caller holds open for appending (O_APPEND): data in
+// one go where the system allows, or not at all. 0 when it worked, else the
+// system's error number.
+int AppendWhole(int fd, const QByteArray& data);
+
 // A file only this user may read (patient data, traces): a new file made
 // 0600 beside the name and renamed over it, so that nothing another user
 // planted there (a link to some other file) is ever followed or written.

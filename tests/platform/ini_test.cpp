@@ -404,8 +404,9 @@ TEST_F(IniFileFaults, FullDiskRefusesTheWriteAndKeepsTheOldFile)
         f.write(old);
         f.close();
         ASSERT_TRUE(grantOrdinaryUser(file, 6));
-        if (!c.othersFile && runningAsRoot())
+        if (!c.othersFile && runningAsRoot()) {
             ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0); // nobody's own
+        }
     }
     disk.fill();
     for (const char* name : {"mine.ini", "shared.ini"}) {

@@ -105,22 +105,10 @@ QString EventLog::append(const QByteArray& line)
         opened->inode = held.st_ino;
         open_ = std::move(opened);
     }
-    struct stat before {};
-    ::fstat(open_->fd, &before);
     // One write for the whole line, so lines of two writers never mix.
-    for (qsizetype done = 0; done < line.size();) {
-        const ssize_t n = ::write(open_->fd, line.constData() + done, size_t(line.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const QString why = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
-            // Half an entry would spoil the line after it too.
-            if (done > 0)
-                (void)::ftruncate(open_->fd, before.st_size);
-            open_.reset();
-            return why;
-        }
-        done += n;
+    if (const int error = AppendWhole(open_->fd, line)) {
+        open_.reset();
+        return QString::fromLocal8Bit(std::strerror(error));
     }
     return {};
 }

@@ -41,6 +41,16 @@ QString currentErrorText()
     }
 }
 
+// The reason is kept in the print state already; a log that cannot take
+// the line changes nothing of it.
+void logFetchError(PrintHost& host) noexcept
+{
+    try {
+        host.EventLog(QStringLiteral("Error in GetData"));
+    } catch (...) {
+    }
+}
+
 QString digitsOf(const QString& text)
 {
     QString digits;
@@ -136,10 +146,7 @@ void TMDILabel::readPatient()
     } catch (...) {
         state.PatientDataError = currentErrorText();
         forgetPatient(state);
-        try {
-            host.EventLog(QStringLiteral("Error in GetData"));
-        } catch (...) {
-        }
+        logFetchError(host);
     }
 }
 
@@ -177,10 +184,7 @@ void TMDILabel::readAppointments(quint16 kinds)
     } catch (...) {
         state.AppointmentsDataError = currentErrorText();
         forgetAppointments(appointments);
-        try {
-            host.EventLog(QStringLiteral("Error in GetData"));
-        } catch (...) {
-        }
+        logFetchError(host);
         return;
     }
     try {
