@@ -301,8 +301,9 @@ TEST(EmulatorMainWindow, GridEditorsOfferTheSamplesTakeFreeTextCutToSizeAndPostA
         dateEdit->selectAll();
         QTest::keyClicks(dateEdit, QLatin1String(d.typed));
         QTest::keyClick(dateEdit, Qt::Key_Return);
-        if (d.refused)
+        if (d.refused) {
             EXPECT_TRUE(waitUntil([&] { return !run.errors.isEmpty(); })) << "refused without a word";
+        }
         EXPECT_TRUE(waitUntil([&] { return stored("\"Date\"").startsWith(QLatin1String(d.stored)); }))
             << qPrintable(stored("\"Date\""));
         if (d.refused) {

@@ -156,8 +156,9 @@ TEST(Cipher, AnyTextRoundTripsAndOnlyItsPhraseReadsIt)
         const auto seen = textOfLine.constFind(line);
         EXPECT_TRUE(seen == textOfLine.constEnd() || *seen == text) << "two texts gave one line: " << i;
         textOfLine.insert(line, text);
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             EXPECT_NE(DecryptText(line, other), text) << i;
+        }
     }
 }
 
@@ -182,8 +183,9 @@ TEST(Cipher, AnyLineDecryptsToTextOrNothingWithoutCrashing)
         const QString groups = s.left(s.size() / 4 * 4);
         const bool foreign = std::any_of(groups.begin(), groups.end(),
                                          [](QChar c) { return !base64Alphabet.contains(c); });
-        if (foreign || s.size() < 11)
+        if (foreign || s.size() < 11) {
             EXPECT_EQ(plain, QString()) << qPrintable(s);
+        }
         read += plain.isEmpty() ? 0 : 1;
     }
     // Some of the well-formed ones do read as text: the test reaches the

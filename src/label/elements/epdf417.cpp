@@ -85,7 +85,6 @@ struct TEStPDF417Barcode::Placed {
 
 TEStPDF417Barcode::Placed TEStPDF417Barcode::Place(Canvas& canvas, const ElementRenderContext& context) const
 {
-    const int cw = context.ClientWidth;
     const int ch = context.ClientHeight;
     Placed p;
     p.symbol = SymbolFor(FilledCode(context));

@@ -202,8 +202,9 @@ TEST_F(LookupsTest, HotkeyScopeAllowsProgramsNamedInTheScopeText)
     ASSERT_TRUE(d.setForegroundWindow(gone));
     d.removeWindow(gone);
     for (WindowId front : {WindowId(0), orphan}) {
-        if (front)
+        if (front) {
             ASSERT_TRUE(d.setForegroundWindow(front));
+        }
         settings->LimitHotkeyscope = false;
         EXPECT_TRUE(settings->HotkeyScopeAllows()) << front;
         EXPECT_TRUE(logMessages().contains(QStringLiteral("Currentapp =  ")));

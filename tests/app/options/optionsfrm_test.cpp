@@ -316,7 +316,8 @@ TEST_F(OptionsDialogTest, PromptVariableButtonsMarkTheSharedValuesChangedEitherW
                        EXPECT_EQ(editor.items(), (QStringList{"one", "two"}));
                        editor.ListBox1->addItem(QStringLiteral("three"));
                        return confirm;
-                   }});
+                   },
+                   {}});
     click(*d, d->btnPVAR[0]);
     EXPECT_TRUE(settings->SharedSettingsChanged) << "cancelled";
     EXPECT_EQ(settings->PromptList[0], (QStringList{"one", "two"}));

@@ -95,8 +95,9 @@ TEST(LoginDialogWidget, TheDemonstrationSaysAnyNameWillDo)
             auto* note = dialog.findChild<QLabel*>(QStringLiteral("demoNote"));
             ASSERT_NE(note, nullptr);
             seen = note->isVisible();
-            if (demo)
+            if (demo) {
                 EXPECT_TRUE(note->text().contains(QStringLiteral("any user name and password will do")));
+            }
             dialog.reject();
         });
         dialog.Execute(fields, LoginPage::PCS, false);

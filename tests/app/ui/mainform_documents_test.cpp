@@ -133,8 +133,9 @@ TEST_F(MainFormTest, DocumentWindowsHaveOnlyTheSystemMenuAndClose)
         // Its system menu offers neither.
         ASSERT_NE(w->systemMenu(), nullptr);
         for (QAction* a : w->systemMenu()->actions())
-            if (a->text().contains(QLatin1String("Mi&nimize")) || a->text().contains(QLatin1String("Ma&ximize")))
+            if (a->text().contains(QLatin1String("Mi&nimize")) || a->text().contains(QLatin1String("Ma&ximize"))) {
                 EXPECT_FALSE(a->isVisible()) << qPrintable(a->text());
+            }
     }
 }
 

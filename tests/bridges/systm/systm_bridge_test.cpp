@@ -260,8 +260,9 @@ TEST_F(HostedSystmBridge, AnswersFromTheServiceGoodAndBad)
             EXPECT_EQ(patientField("Surname"), QString::fromLatin1(c.surname));
         else
             EXPECT_EQ(patientField("Surname").size(), longName.size());
-        if (c.surname && !*c.surname)
+        if (c.surname && !*c.surname) {
             EXPECT_TRUE(patientField("NHSNo").isEmpty());
+        }
         EXPECT_EQ(exists(QStringLiteral("tppdata_GetPatientRecord.xml")), c.completed);
         const QByteArray log = file(QStringLiteral("tppdlllog.txt"));
         EXPECT_EQ(log.count("OK\r\n"), c.okLines);

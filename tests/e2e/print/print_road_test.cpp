@@ -118,8 +118,9 @@ TEST(PrintRoad, SeparateSitesStartANewPageForEachSite)
         for (int i = 0; i < pages.size(); ++i) {
             for (const QString& line : c.pages[i])
                 EXPECT_TRUE(pages[i].contains(line)) << qPrintable(pages[i]);
-            if (c.pages[i].size() == 1)
+            if (c.pages[i].size() == 1) {
                 EXPECT_FALSE(pages[i].contains(QLatin1String("Second:"))) << qPrintable(pages[i]);
+            }
         }
     }
 }
@@ -277,8 +278,9 @@ TEST(PrintRoad, HotKeyActionFollowsTheLabelTheDefaultTheScopeAndBusy)
         EXPECT_EQ(run.said(QStringLiteral("Beep")), c.pressAgain);
         EXPECT_EQ(run.loggedCount(QStringLiteral("Printing %1 from hotkey").arg(file)), c.pressAgain ? 2 : 1);
         EXPECT_EQ(run.logged(QStringLiteral("Checking hotkey scope")), !c.menu);
-        if (!c.menu)
+        if (!c.menu) {
             EXPECT_TRUE(run.logged(QStringLiteral("Currentapp =  ") + QString(QLatin1String(c.foreground)).section('/', -1)));
+        }
         EXPECT_TRUE(run.said(QStringLiteral("Busy afterwards: no")));
     }
 }

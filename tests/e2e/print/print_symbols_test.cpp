@@ -101,10 +101,11 @@ TEST(PrintSymbols, EachSymbolReadsAsItsTextOrThePrintFailsWithTheReason)
             ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors) << qPrintable(run.transcript.join('\n'));
             ASSERT_EQ(run.printed.size(), 1);
             EXPECT_EQ(PdfBarcodeOf(run.printed[0], c.format), c.expected);
-            if (QLatin1String(c.format) != QLatin1String("PDF417"))
+            if (QLatin1String(c.format) != QLatin1String("PDF417")) {
                 EXPECT_TRUE(PdfText(run.printed[0]).simplified().remove(QLatin1Char(' ')).contains(
                     QString::fromLatin1(c.expected).remove(QLatin1Char(' '))))
                     << "the human-readable line is whole: " << qPrintable(PdfText(run.printed[0]));
+            }
         }
     }
 }
