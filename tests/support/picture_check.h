@@ -12,11 +12,17 @@
 
 #include <algorithm>
 
-inline void expectPictureOfWindow(const QString& file, const QSize& size)
+// Why a picture does not show a drawn window, or empty when it does.
+inline QString pictureFault(const QImage& picture, const QSize& size)
 {
-    const QImage picture(file);
-    ASSERT_FALSE(picture.isNull()) << qPrintable(file) << " does not read back";
-    EXPECT_EQ(picture.size(), size) << qPrintable(file);
+    if (picture.isNull())
+        return QStringLiteral("does not read back");
+    if (picture.size() != size)
+        return QStringLiteral("is %1x%2, not %3x%4")
+            .arg(picture.width())
+            .arg(picture.height())
+            .arg(size.width())
+            .arg(size.height());
     QHash<QRgb, int> seen;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
@@ -25,6 +31,15 @@ inline void expectPictureOfWindow(const QString& file, const QSize& size)
     for (int n : std::as_const(seen))
         commonest = std::max(commonest, n);
     const double share = double(commonest) / double(std::max<qint64>(1, qint64(picture.width()) * picture.height()));
-    EXPECT_GE(seen.size(), 8) << qPrintable(file) << " is blank";
-    EXPECT_LT(share, 0.97) << qPrintable(file) << " is nearly one colour";
+    if (seen.size() < 8)
+        return QStringLiteral("is blank (%1 colours)").arg(seen.size());
+    if (share >= 0.97)
+        return QStringLiteral("is nearly one colour (%1%)").arg(share * 100.0, 0, 'f', 1);
+    return {};
+}
+
+inline void expectPictureOfWindow(const QString& file, const QSize& size)
+{
+    const QString fault = pictureFault(QImage(file), size);
+    EXPECT_TRUE(fault.isEmpty()) << qPrintable(file) << " " << qPrintable(fault);
 }

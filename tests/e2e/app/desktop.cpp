@@ -110,13 +110,22 @@ void Desktop::shot(const QString& window, const QString& name) const
     ASSERT_FALSE(r.isEmpty()) << "screenshot " << name.toStdString() << ": the window has no geometry";
     QDir().mkpath(folder);
     const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
-    int code = -1;
-    display.run(testBin(QStringLiteral("window-shot")),
-                {file, QString::number(r.x()), QString::number(r.y()), QString::number(r.width()),
-                 QString::number(r.height())},
-                &code);
-    ASSERT_EQ(code, 0) << "screenshot " << name.toStdString();
-    expectPictureOfWindow(file, r.size());
+    // A window just mapped, or busy opening its documents, may not have
+    // drawn itself yet: take the picture again until it shows something,
+    // and fail only if it stays empty.
+    QString fault;
+    (void)QTest::qWaitFor(
+        [&] {
+            int code = -1;
+            display.run(testBin(QStringLiteral("window-shot")),
+                        {file, QString::number(r.x()), QString::number(r.y()), QString::number(r.width()),
+                         QString::number(r.height())},
+                        &code);
+            fault = code == 0 ? pictureFault(QImage(file), r.size()) : QStringLiteral("was not taken");
+            return fault.isEmpty();
+        },
+        15000);
+    EXPECT_TRUE(fault.isEmpty()) << "screenshot " << qPrintable(file) << " " << qPrintable(fault);
 }
 
 void Desktop::activate(const QString& window) const

@@ -215,11 +215,20 @@ public:
     void screenshot(const QString& name) const
     {
         QDir().mkpath(QStringLiteral(STAVORA_SCREENSHOTS_DIR));
-        int code = -1;
         const QString file = QStringLiteral(STAVORA_SCREENSHOTS_DIR "/") + name + QStringLiteral(".png");
-        x_.run(QStringLiteral(STAVORA_TESTS_DIR "/x-screenshot"), {file}, &code);
-        ASSERT_EQ(code, 0) << "screenshot " << qPrintable(name);
-        expectPictureOfWindow(file, QSize(1024, 768)); // the whole screen
+        // A window just shown may not have drawn itself yet: take the
+        // picture again until it shows something.
+        QString fault;
+        for (QDeadlineTimer deadline(15000);;) {
+            int code = -1;
+            x_.run(QStringLiteral(STAVORA_TESTS_DIR "/x-screenshot"), {file}, &code);
+            fault = code == 0 ? pictureFault(QImage(file), QSize(1024, 768)) // the whole screen
+                              : QStringLiteral("was not taken");
+            if (fault.isEmpty() || deadline.hasExpired())
+                break;
+            QThread::msleep(200);
+        }
+        EXPECT_TRUE(fault.isEmpty()) << "screenshot " << qPrintable(file) << " " << qPrintable(fault);
     }
 
     qint64 hostPid() const { return host_.processId(); }
