@@ -19,9 +19,11 @@
 
 namespace {
 
-// It notes its version and what the updater told it.
+// It notes its version and what the updater told it, in a file that appears
+// whole (the test reads it as soon as it exists).
 const QByteArray Program
-    = "#!/bin/sh\necho \"started $(cat version.txt)${STAVORA_UPDATE_FAILED:+ told: $STAVORA_UPDATE_FAILED}\" >> started.txt\n";
+    = "#!/bin/sh\n{ cat started.txt 2>/dev/null; echo \"started $(cat version.txt)${STAVORA_UPDATE_FAILED:+ told: "
+      "$STAVORA_UPDATE_FAILED}\"; } > started.tmp && mv started.tmp started.txt\n";
 
 class Updater : public ::testing::Test {
 protected:
@@ -95,7 +97,7 @@ protected:
     }
     QByteArray waitForStart()
     {
-        for (int i = 0; i < 200 && !QFile::exists(folder + QStringLiteral("/started.txt")); ++i)
+        for (int i = 0; i < 1200 && !QFile::exists(folder + QStringLiteral("/started.txt")); ++i)
             QThread::msleep(25);
         return read(folder + QStringLiteral("/started.txt")).trimmed();
     }

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 #include <QStandardPaths>
 
 namespace {
@@ -73,11 +74,20 @@ QString HotkeyDesktop::xdotool(const QStringList& args, int* exitCode) const
 
 QString HotkeyDesktop::findWindow(const QString& title) const
 {
-    int code = -1;
-    const QString out = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                                 QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$")},
-                                &code);
-    return code == 0 ? out.section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
+    // xdotool's search ends in an X error when a window it looks at goes
+    // away meanwhile (a splash, a closing dialog): ask again until found.
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        int code = -1;
+        const QString out = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                                     QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$")},
+                                    &code);
+        if (code == 0)
+            return out.section(QLatin1Char('\n'), 0, 0).trimmed();
+        QThread::msleep(100);
+    } while (timer.elapsed() < 30000);
+    return {};
 }
 
 QStringList HotkeyDesktop::stacking() const
