@@ -266,6 +266,14 @@ JobTimes TimeJobPrint(int labels)
         throw std::runtime_error(qPrintable(failure));
     if (printed.size() < 1)
         throw std::runtime_error("the job printed nothing");
+    // A label printed without the patient costs less than the real one: read
+    // what reached paper (outside the time measured).
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QDir(program.PdfFolder()).filePath(printed.first()), QStringLiteral("-")});
+    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        throw std::runtime_error("pdftotext could not read the job's first label");
+    if (!text.readAllStandardOutput().contains("Name: Smith, Jane"))
+        throw std::runtime_error("the job's first label does not carry the patient's name");
     return t;
 }
 
