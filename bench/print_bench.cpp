@@ -3,7 +3,9 @@
 // data through the label window's road (patient fetched from an answering
 // bridge, fields filled, elements drawn, the page recorded and played onto
 // the built-in PDF printer, the file written and named), as the hot key
-// prints once the clinical system has answered.
+// prints once the clinical system has answered. The program is the headless
+// shell with the headless label host, as stavora-print runs it, over a
+// bridge that answers at once.
 //
 //   Print/OneCopy       one copy
 //   Print/Copies100     100 copies, one document
@@ -35,18 +37,12 @@
 #include "bench_report.h"
 
 #include "app/core/eventlog.h"
-#include "label/document/labelhost.h"
+#include "app/core/headlessshell.h"
+#include "app/core/scripteduser.h"
 #include "label/document/mdilabel.h"
-#include "label/fieldhost.h"
-#include "label/fields.h"
 #include "label/headless/headlessdocuments.h"
 #include "label/headless/headlesshost.h"
-#include "label/printing/labelprinting.h"
-#include "label/printing/printdialogs.h"
-#include "label/printing/printhost.h"
-#include "label/printing/printstate.h"
-#include "label/printing/printui.h"
-#include "platform/printing/pdf_printer.h"
+#include "platform/com/comobject.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/printer_setup_file.h"
 
@@ -65,123 +61,94 @@
 
 namespace {
 
-// The main window as the label windows see it: a program folder with the
-// placeholder pictures and a printer set-up, and the built-in PDF printer.
-class BenchLabelHost {
+const QString BenchPatient = QStringLiteral(
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Patient><PatientData><ID>7</ID>"
+    "<Title>Mrs</Title><Surname>Smith</Surname><Forename>Jane</Forename>"
+    "<DOB>01/02/1950</DOB><NHSNo>9434765919</NHSNo></PatientData></Patient>");
+
+// The clinical system: the demonstration type with Mrs Jane Smith open,
+// answering at once, so that only the program's own work is measured.
+class BenchBridge : public ComObject<IDTUI> {
 public:
-    BenchLabelHost() : log_(ProgDir()), host_(options(ProgDir(), log_), PdfFolder())
+    HRESULT Login(const QString&, const QString&, const QString&, QVariant*) override { return 0; }
+    HRESULT Initialise(VersionInfo* version) override
     {
-        log_.Rotate();
-        // The label's printer: a 100 by 50 mm label at 600 dots per inch.
-        PrinterSettings s;
-        s.pageSize = QPageSize(QSizeF(100, 50), QPageSize::Millimeter);
-        s.resolutionX = s.resolutionY = 600;
-        host_.OwnPrinter()->SetPrinter(0, s);
-        SavePrinterSetup(*host_.OwnPrinter(), PrinterSetupFileName(ProgDir(), 1));
+        version->Clinicalsystem = QStringLiteral("Bench");
+        version->CSType = CSTypes::Demonstration;
+        return 0;
     }
-
-    QString ProgDir() const { return dir_.path() + QLatin1Char('/'); }
-    QString PdfFolder() const { return dir_.filePath(QStringLiteral("pdf")); }
-    QString filePath(const QString& name) const { return dir_.filePath(name); }
-    ::EventLog& log() { return log_; }
-    operator HeadlessLabelHost&() { return host_; }
-
-private:
-    static HeadlessHostOptions options(const QString& progDir, ::EventLog& log)
-    {
-        HeadlessHostOptions o;
-        o.progDir = progDir;
-        o.placeholderPictures = true;
-        o.log = [&log](const QString& line) { log.Write(line); };
-        return o;
-    }
-
-    QTemporaryDir dir_;
-    ::EventLog log_;
-    HeadlessLabelHost host_;
+    HRESULT Terminate() override { return 0; }
+    int32_t GetPatientID() override { return 7; }
+    void GetPatientfromID(QString* result, int32_t) override { *result = BenchPatient; }
+    void GetCurrentUserID(QVariant*) override {}
+    void GetAppts(QString*, int32_t, int16_t) override {}
+    void GetReferrals(QString*) override {}
 };
 
-class BenchPrintHost : public PrintHost {
+// The user answers the label count; an error or warning shown is a failure.
+class BenchUser : public ScriptedUser {
 public:
-    explicit BenchPrintHost(::EventLog& log) : log_(log) {}
-    void EventLog(const QString& line) override { log_.Write(line); }
-    bool EnsureClinicalLogin(bool) override { return true; }
-    bool DoClinicalLogin() const override { return false; }
-    bool ClinicalLoggedIn() const override { return true; }
-    int CSType() const override { return 7; }
-    qint32 GetPatientID() override { return 7; }
-    QString GetPatientfromID(qint32) override
-    {
-        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Patient><PatientData><ID>7</ID>"
-                              "<Title>Mrs</Title><Surname>Smith</Surname><Forename>Jane</Forename>"
-                              "<DOB>01/02/1950</DOB><NHSNo>9434765919</NHSNo></PatientData></Patient>");
-    }
-    QString GetAppts(qint32, qint16) override { return {}; }
-    bool separate_sites() const override { return false; }
-    int DefaultHKaction() const override { return 1; }
-    bool ReasonAllowed(const QString&) override { return true; }
-    bool HotkeyScopeAllows() override { return true; }
-    void ClearPromptValuesForPrint() override {}
-    void RaiseAndReport(const QString& text) override { failure = text; }
+    explicit BenchUser(int count) : ScriptedUser(answers(count)) {}
 
-    QString failure;
-
-private:
-    ::EventLog& log_;
-};
-
-// The user answers the label count; anything else shown is a failure.
-class BenchPrintUi : public PrintUi {
-public:
-    void ExecuteLabelCount(TLabelcountform& dialog) override { dialog.SetValue(count); }
-    bool ExecuteMultiApp(TMultiappfrm&) override { return true; }
-    void ExecutePreview(TPreviewfrm&) override {}
     void ShowWarning(const QString& message) override { failure = message; }
     bool AskErrorYesNo(const QString& message) override
     {
         failure = message;
         return false;
     }
-    void ShowTopMostMessage(const QString&) override {}
-    void Beep() override {}
-    void BringApplicationToFront() override {}
+    void ShowErrorBox(const QString&, const QString& message) override { failure = message; }
 
-    int count = 1;
     QString failure;
-};
 
-class BenchFieldHost : public FieldHost {
-public:
-    BenchFieldHost(PrintState& state, ::EventLog& log) : state_(state), log_(log) {}
-    TPatient& patient() override { return state_.Patient; }
-    TAppointments& appointments() override { return state_.Appointments; }
-    bool suppressampm() const override { return false; }
-    bool enforcereasonlookup() const override { return false; }
-    QString fixedVariable(const QString&) const override { return {}; }
-    QString AliasLookup(const QString& value, const QString&, bool) override { return value; }
-    QString ResolvePromptVariable(TEFieldtype, const QString&) override { return {}; }
-    bool hasClinicalInterface() const override { return true; }
-    QVariant GetCurrentUserID() override { return {}; }
-    QString WindowsUserName() override { return {}; }
-    void EventLog(const QString& line) override { log_.Write(line); }
+protected:
+    void tell(const QString&) override {}
 
 private:
-    PrintState& state_;
-    ::EventLog& log_;
+    static ScriptedAnswers answers(int count)
+    {
+        ScriptedAnswers a;
+        a.counts = {count};
+        return a;
+    }
 };
 
-// One running program with the label (or job) open.
+// One running program, headless, in a program folder of its own: the
+// label's printer is the built-in PDF printer with 100 by 50 mm labels at
+// 600 dots per inch, and the program's event log is the real one.
 struct Program {
-    BenchLabelHost labelHost;
-    PrintState state;
-    BenchPrintHost host{labelHost.log()};
-    BenchPrintUi ui;
-    BenchFieldHost fieldHost{state, labelHost.log()};
-    FieldEngine fields{fieldHost};
-    LabelPrinting printing{state, host, ui, fields};
+    QTemporaryDir dir;
+    ::EventLog log{ProgDir()};
+    BenchUser user;
+    HeadlessShell shell{ProgDir(), PdfFolder(), log, {user, &user, &user, &user},
+                        [] { return ComPtr<IDTUI>(new BenchBridge); }};
+    HeadlessLabelHost labelHost{hostOptions(), shell.setup};
     HeadlessDocuments documents{labelHost, labelHost};
 
-    Program() { documents.SetPrinting(&printing); }
+    explicit Program(int copies = 1) : user(copies)
+    {
+        log.Rotate();
+        PrinterSettings s;
+        s.pageSize = QPageSize(QSizeF(100, 50), QPageSize::Millimeter);
+        s.resolutionX = s.resolutionY = 600;
+        shell.printer.SetPrinter(0, s);
+        SavePrinterSetup(shell.printer, PrinterSetupFileName(ProgDir(), 1));
+        shell.Start({}, QStringLiteral("1.0.0.0"));
+        documents.SetPrinting(shell.printing());
+    }
+    ~Program() { shell.session.Terminate(); }
+
+    QString ProgDir() const { return dir.path() + QLatin1Char('/'); }
+    QString PdfFolder() const { return dir.filePath(QStringLiteral("pdf")); }
+
+    HeadlessHostOptions hostOptions()
+    {
+        HeadlessHostOptions o(ProgDir(), [this](const QString& line) { log.Write(line); });
+        o.placeholderPictures = true;
+        return o;
+    }
+
+    // What went wrong in the last print; empty when nothing did.
+    QString failure() const { return user.failure + shell.state.Failures.join(QLatin1Char('\n')); }
 
     // The fixture label, asking for its count, under the given name.
     QString writeLabel(const QString& name)
@@ -191,7 +158,7 @@ struct Program {
             return {};
         QByteArray text = in.readAll();
         text.replace("  Labels = 1\n", "  Labels = 0\n");
-        const QString path = labelHost.filePath(name);
+        const QString path = dir.filePath(name);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
             return {};
@@ -204,7 +171,7 @@ struct Program {
         QStringList lines;
         for (int i = 1; i <= labels; ++i)
             lines << writeLabel(QStringLiteral("codes%1.lbl").arg(i));
-        const QString job = labelHost.filePath(QStringLiteral("job%1.lbj").arg(labels));
+        const QString job = dir.filePath(QStringLiteral("job%1.lbj").arg(labels));
         QFile f(job);
         if (lines.contains(QString()) || !f.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot write the job's files");
@@ -217,12 +184,12 @@ struct Program {
     qint64 print(TMDILabel& window, QString& error)
     {
         window.Kind() == 0 ? window.PrintWithData() : window.PrintLabel();
-        if (!host.failure.isEmpty() || !ui.failure.isEmpty()) {
-            error = host.failure + ui.failure;
+        if (!user.failure.isEmpty()) {
+            error = user.failure;
             return -1;
         }
         qint64 bytes = 0;
-        QDir folder(labelHost.PdfFolder());
+        QDir folder(PdfFolder());
         const QStringList files = folder.entryList({QStringLiteral("*.pdf")}, QDir::Files);
         for (const QString& f : files) {
             bytes += QFileInfo(folder.filePath(f)).size();
@@ -236,8 +203,7 @@ struct Program {
 
 void Print(benchmark::State& state, int copies, int labels)
 {
-    Program program;
-    program.ui.count = copies;
+    Program program(copies);
     TMDILabel* window = nullptr;
     try {
         if (labels == 1) {
@@ -295,12 +261,19 @@ JobTimes TimeJobPrint(int labels)
     JobTimes t;
     t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     t.cpu = ProcessCpuSeconds() - cpu0;
-    const QStringList printed = QDir(program.labelHost.PdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    if (!program.host.failure.isEmpty() || !program.ui.failure.isEmpty() || !program.state.Failures.isEmpty())
-        throw std::runtime_error(qPrintable(program.host.failure + program.ui.failure
-                                            + program.state.Failures.join(QLatin1Char('\n'))));
+    const QStringList printed = QDir(program.PdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    if (const QString failure = program.failure(); !failure.isEmpty())
+        throw std::runtime_error(qPrintable(failure));
     if (printed.size() < 1)
         throw std::runtime_error("the job printed nothing");
+    // A label printed without the patient costs less than the real one: read
+    // what reached paper (outside the time measured).
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QDir(program.PdfFolder()).filePath(printed.first()), QStringLiteral("-")});
+    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        throw std::runtime_error("pdftotext could not read the job's first label");
+    if (!text.readAllStandardOutput().contains("Name: Smith, Jane"))
+        throw std::runtime_error("the job's first label does not carry the patient's name");
     return t;
 }
 

@@ -1,6 +1,6 @@
 #include "app/labeldesigner.h"
 
-#include "app/appservices.h"
+#include "app/core/appservices.h"
 #include "app/inspector/propertyinspector.h"
 #include "label/document/mdilabel.h"
 #include "label/document/clipboardtext.h"

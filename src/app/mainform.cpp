@@ -1,6 +1,6 @@
 #include "app/mainform.h"
 
-#include "app/appservices.h"
+#include "app/core/appservices.h"
 #include "app/commandline.h"
 #include "app/documentviews.h"
 #include "app/mru/adpmru.h"

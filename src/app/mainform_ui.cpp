@@ -2,7 +2,7 @@
 // right, the status bar and the tray icon; and its creation steps.
 #include "app/mainform.h"
 
-#include "app/appservices.h"
+#include "app/core/appservices.h"
 #include "app/core/errors_help.h"
 #include "app/core/login.h"
 #include "app/documentviews.h"

@@ -1,7 +1,7 @@
 #include "app/program.h"
 
 #include "app/aboutbox.h"
-#include "app/appservices.h"
+#include "app/core/appservices.h"
 #include "app/application.h"
 #include "app/core/clinical.h"
 #include "app/core/login.h"

@@ -1,6 +1,6 @@
 #include "app/programhotkeys.h"
 
-#include "app/appservices.h"
+#include "app/core/appservices.h"
 #include "app/hotkeys/hotkeyforms.h"
 
 ProgramHotkeys::ProgramHotkeys(TMainForm& main, HotKeyService* service) : main_(main)

@@ -21,6 +21,7 @@
 #include "app/core/clinical.h"
 #include "app/core/errors.h"
 #include "app/core/headlessshell.h"
+#include "app/core/scripteduser.h"
 #include "app/core/eventlog.h"
 #include "app/core/login.h"
 #include "app/core/printshell.h"
@@ -40,7 +41,6 @@
 #include "platform/regularfile.h"
 
 #include "options.h"
-#include "scriptedui.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,7 +98,7 @@ int run(const PrintToolOptions& options)
     // Where this run's entries begin, should the old log not have moved.
     const qint64 logStart = log.LogSize();
 
-    ScriptedUser user(options);
+    ScriptedUser user(options.answers);
     HeadlessShell shell(options.progDir, options.pdfFolder, log, {user, &user, &user, &user});
     ErrorReporter& errors = shell.errors;
     Settings& settings = shell.settings;
@@ -132,7 +132,7 @@ int run(const PrintToolOptions& options)
     const QString pdfFolder = printer.PdfFolder();
     const QSet<QString> before = pdfFiles(pdfFolder);
     PrintState& state = shell.state;
-    LabelPrinting& printing = shell.printing;
+    LabelPrinting& printing = *shell.printing();
     HeadlessLabelHost host(HeadlessHostOptions(options.progDir, [&log](const QString& line) { log.Write(line); }), setup);
 
     int exitCode = 0;

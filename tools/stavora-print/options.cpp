@@ -60,9 +60,9 @@ std::optional<PrintToolOptions> ParsePrintToolOptions(const QStringList& argumen
         } else if (a == QLatin1String("--preview")) {
             if (!(v = value(i, a)))
                 return std::nullopt;
-            o.previewImage = *v;
+            o.answers.previewImage = *v;
         } else if (a == QLatin1String("--preview-print")) {
-            o.previewPrint = true;
+            o.answers.previewPrint = true;
         } else if (a == QLatin1String("--hotkey")) {
             o.action = PrintToolOptions::Action::Hotkey;
         } else if (a == QLatin1String("--menu")) {
@@ -83,7 +83,7 @@ std::optional<PrintToolOptions> ParsePrintToolOptions(const QStringList& argumen
                 return std::nullopt;
             }
             o.pressAgain = true;
-            o.pressAgainIn = *v;
+            o.answers.pressAgainIn = *v;
         } else if (a == QLatin1String("--then")) {
             if (!(v = value(i, a)))
                 return std::nullopt;
@@ -111,26 +111,29 @@ std::optional<PrintToolOptions> ParsePrintToolOptions(const QStringList& argumen
                     error = QStringLiteral("--count takes whole numbers: ") + *v;
                     return std::nullopt;
                 }
-                o.counts.append(n);
+                o.answers.counts.append(n);
             }
         } else if (a == QLatin1String("--tick")) {
             if (!(v = value(i, a)))
                 return std::nullopt;
-            o.tick = *v;
+            o.answers.tick = *v;
         } else if (a == QLatin1String("--cancel-choice")) {
-            o.cancelChoice = true;
+            o.answers.cancelChoice = true;
         } else if (a == QLatin1String("--prompt")) {
             if (!(v = value(i, a)))
                 return std::nullopt;
-            o.prompts.append(*v);
+            o.answers.prompts.append(*v);
         } else if (a == QLatin1String("--yes")) {
-            o.yes = true;
+            o.answers.yes = true;
         } else if (a == QLatin1String("--no")) {
-            o.yes = false;
+            o.answers.yes = false;
         } else if (a == QLatin1String("--login")) {
             if (!(v = value(i, a)))
                 return std::nullopt;
             o.loginArguments = v->split(QLatin1Char(','));
+            // The login dialog, should it open, is answered with them.
+            o.answers.loginUser = o.loginArguments.size() > 1 ? std::optional(o.loginArguments[1]) : std::nullopt;
+            o.answers.loginPassword = o.loginArguments.size() > 2 ? std::optional(o.loginArguments[2]) : std::nullopt;
         } else if (a.startsWith(QLatin1String("--"))) {
             error = QStringLiteral("unknown option ") + a;
             return std::nullopt;
@@ -146,7 +149,7 @@ std::optional<PrintToolOptions> ParsePrintToolOptions(const QStringList& argumen
         return std::nullopt;
     }
     // A picture asked for without a hot-key action means a preview.
-    if (!o.previewImage.isEmpty() && o.action == PrintToolOptions::Action::Print)
+    if (!o.answers.previewImage.isEmpty() && o.action == PrintToolOptions::Action::Print)
         o.action = PrintToolOptions::Action::Preview;
     o.progDir = QDir(o.progDir).absolutePath();
     if (!o.progDir.endsWith(QLatin1Char('/')))

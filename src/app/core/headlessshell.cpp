@@ -1,33 +1,33 @@
 #include "app/core/headlessshell.h"
 
-#include "app/core/eventlog.h"
-
 namespace {
 
-PrinterOptions pdfOnly(const QString& pdfFolder)
+AppServicesOptions pdfOnly(const QString& progDir, const QString& pdfFolder, EventLog& log,
+                           ClinicalSession::Creator creator)
 {
-    PrinterOptions options;
-    options.systemPrinters = false;
-    options.pdfFolder = pdfFolder;
+    AppServicesOptions options;
+    options.progDir = progDir;
+    options.creator = std::move(creator);
+    options.printers.systemPrinters = false;
+    options.printers.pdfFolder = pdfFolder;
+    options.log = &log;
     return options;
 }
 
 } // namespace
 
-HeadlessShell::HeadlessShell(const QString& progDir, const QString& pdfFolder, EventLog& log, HeadlessShellUser user)
-    : errors(&log, user.messages),
-      settings(progDir, log, user.settings),
-      session(log, errors),
-      loginDialog(session, progDir + QStringLiteral("Stavora.ini"), user.login, &errors, user.messages),
-      printer(pdfOnly(pdfFolder)),
-      setup(printer),
-      printHost(session, settings, errors, log),
-      fieldHost(state, settings, session, log),
-      fields(fieldHost),
-      printing(state, printHost, user.print, fields)
+HeadlessShell::HeadlessShell(const QString& progDir, const QString& pdfFolder, EventLog& log, HeadlessShellUser user,
+                             ClinicalSession::Creator creator)
+    : AppServices(pdfOnly(progDir, pdfFolder, log, std::move(creator)), {user.messages, user.settings, &user.print}),
+      loginDialog(session, progDir + QStringLiteral("Stavora.ini"), user.login, &errors, user.messages)
 {
-    session.setSettings(&settings);
     session.setLoginDialog(&loginDialog);
+}
+
+HeadlessShell::~HeadlessShell()
+{
+    // The dialog goes before the session that asks it.
+    session.setLoginDialog(nullptr);
 }
 
 void HeadlessShell::Start(const QStringList& loginArguments, const QString& version,

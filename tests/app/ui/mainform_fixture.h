@@ -3,7 +3,7 @@
 // built-in PDF printer only, a registry file of its own and dialogs that
 // answer from a script.
 
-#include "app/appservices.h"
+#include "app/core/appservices.h"
 #include "app/mru/adpmru.h"
 #include "app/mainform.h"
 #include "app/messages.h"

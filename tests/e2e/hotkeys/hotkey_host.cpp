@@ -21,6 +21,7 @@
 #include "app/core/eventlog.h"
 #include "app/core/headlessshell.h"
 #include "app/core/login.h"
+#include "app/core/scripteduser.h"
 #include "app/core/printshell.h"
 #include "app/core/settings.h"
 #include "app/core/settingsui.h"
@@ -58,19 +59,20 @@
 
 namespace {
 
+// Every line goes to standard output as the user's transcript does.
 void say(const QString& line)
 {
-    std::fputs(qPrintable(QString(line).replace(QLatin1Char('\n'), QLatin1Char('|')) + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
+    ScriptedUser::say(line);
 }
 
-// The user: real windows where the tests answer with xdotool, lines for the rest.
-class HostUser : public PrintUi, public SettingsUi, public MessageUi, public LoginDialogUi {
+// The user: the scripted one, answering No and Cancel, with the Multiple
+// Appointments dialog a real top-most window where the tests answer with
+// xdotool.
+class HostUser : public ScriptedUser {
 public:
     // Where the windows shown are saved as pictures (none when empty).
-    explicit HostUser(QString screenshots) : screenshots_(std::move(screenshots)) {}
+    explicit HostUser(QString screenshots) : ScriptedUser(answers()), screenshots_(std::move(screenshots)) {}
 
-    void ExecuteLabelCount(TLabelcountform& dialog) override { say(QStringLiteral("Label Count -> %1").arg(dialog.Value())); }
     bool ExecuteMultiApp(TMultiappfrm& model) override
     {
         QDialog dialog;
@@ -103,35 +105,15 @@ public:
         say(QStringLiteral("Answered: ") + (ok ? QStringLiteral("OK") : QStringLiteral("Cancel")));
         return ok;
     }
-    void ExecutePreview(TPreviewfrm&) override { say(QStringLiteral("Preview")); }
-    void ShowWarning(const QString& message) override { say(QStringLiteral("Warning: ") + message); }
-    bool AskErrorYesNo(const QString& message) override
-    {
-        say(QStringLiteral("Question: ") + message + QStringLiteral(" -> No"));
-        return false;
-    }
-    void ShowTopMostMessage(const QString& message) override { say(QStringLiteral("Information: ") + message); }
-    void Beep() override { say(QStringLiteral("Beep")); }
-    void BringApplicationToFront() override {}
-
-    bool ConfirmYesNo(const QString& message) override
-    {
-        say(QStringLiteral("Question: ") + message + QStringLiteral(" -> No"));
-        return false;
-    }
-    void ShowInformation(const QString& message) override { say(QStringLiteral("Information: ") + message); }
-    int SelectPromptValue(const QStringList&) override { return -1; }
-
-    void ShowErrorBox(const QString&, const QString& message) override { say(QStringLiteral("Error: ") + message); }
-    void ShowMessage(const QString& message) override { say(QStringLiteral("Message: ") + message); }
-
-    bool Execute(LoginFields&, LoginPage, bool) override
-    {
-        say(QStringLiteral("Login dialog -> Cancel"));
-        return false;
-    }
 
 private:
+    static ScriptedAnswers answers()
+    {
+        ScriptedAnswers a;
+        a.loginOnce = false;
+        return a;
+    }
+
     QString screenshots_;
 };
 
@@ -242,7 +224,7 @@ int main(int argc, char** argv)
     ErrorReporter& errors = shell.errors;
     ClinicalSession& session = shell.session;
     PrinterSetup& setup = shell.setup;
-    LabelPrinting& printing = shell.printing;
+    LabelPrinting& printing = *shell.printing();
     HostLabelHost labelHost(progDir, setup, log);
     HostDocuments documents(labelHost, printing);
 

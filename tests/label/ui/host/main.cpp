@@ -19,6 +19,7 @@
 #include "app/core/headlessshell.h"
 #include "app/core/login.h"
 #include "app/core/printshell.h"
+#include "app/core/scripteduser.h"
 #include "app/core/settings.h"
 #include "app/core/settingsui.h"
 #include "label/document/labelhost.h"
@@ -51,33 +52,21 @@
 
 namespace {
 
-void say(const QString& line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-// The shell's questions, answered by windows; the login is taken as it is.
-class User : public SettingsUi, public MessageUi, public LoginDialogUi {
+// The shell's questions answered by real windows where the tests drive
+// them; errors and messages are transcript lines, the login is taken as it is.
+class User : public ScriptedUser {
 public:
-    explicit User(WidgetPrintUi& ui) : ui_(ui) {}
+    explicit User(WidgetPrintUi& ui) : ScriptedUser({}), ui_(ui) {}
     bool ConfirmYesNo(const QString& message) override
     {
         return QMessageBox::question(nullptr, QStringLiteral("Confirm"), message) == QMessageBox::Yes;
     }
     void ShowInformation(const QString& message) override { QMessageBox::information(nullptr, QString(), message); }
     int SelectPromptValue(const QStringList& values) override { return ui_.SelectPromptValue(values); }
-    void ShowErrorBox(const QString& caption, const QString& message) override
-    {
-        say(QStringLiteral("error ") + caption + QStringLiteral(": ") + message);
-    }
-    void ShowMessage(const QString& message) override { say(QStringLiteral("message ") + message); }
     void ShowTopMostMessage(const QString& message) override { ui_.ShowTopMostMessage(message); }
-    bool Execute(LoginFields&, LoginPage, bool) override { return ++logins_ == 1; }
 
 private:
     WidgetPrintUi& ui_;
-    int logins_ = 0;
 };
 
 QSet<QString> pdfFiles(const QString& folder)
@@ -115,7 +104,7 @@ int main(int argc, char** argv)
     Printer& printer = shell.printer;
     PrinterSetup& setup = shell.setup;
     QSet<QString> seen = pdfFiles(printer.PdfFolder());
-    LabelPrinting& printing = shell.printing;
+    LabelPrinting& printing = *shell.printing();
     HeadlessLabelHost host(HeadlessHostOptions(progDir, [&log](const QString& line) { log.Write(line); }), setup);
     HeadlessDocuments documents(host, host);
     documents.SetPrinting(&printing);
@@ -127,13 +116,13 @@ int main(int argc, char** argv)
         QStringList added = QSet<QString>(now).subtract(seen).values();
         added.sort();
         for (const QString& name : added)
-            say(QStringLiteral("printed ") + QDir(printer.PdfFolder()).filePath(name));
+            ScriptedUser::say(QStringLiteral("printed ") + QDir(printer.PdfFolder()).filePath(name));
         seen = now;
     };
     const auto window = [&](const QString& file) -> TMDILabel* {
         TMDILabel* w = documents.GetLabel(file, true);
         if (!w)
-            say(QStringLiteral("error no window for ") + file);
+            ScriptedUser::say(QStringLiteral("error no window for ") + file);
         return w;
     };
     const auto print = [&](const QString& file) {
@@ -151,9 +140,9 @@ int main(int argc, char** argv)
     QMenu* printMenu = trayMenu.addMenu(QStringLiteral("Print"));
     for (const QString& file : trayLabels)
         QObject::connect(printMenu->addAction(QFileInfo(file).fileName()), &QAction::triggered, [&, file] {
-            say(QStringLiteral("tray print ") + file);
+            ScriptedUser::say(QStringLiteral("tray print ") + file);
             print(file);
-            say(QStringLiteral("done"));
+            ScriptedUser::say(QStringLiteral("done"));
         });
     tray.setContextMenu(&trayMenu);
     tray.setToolTip(QStringLiteral("Stavora"));
@@ -183,16 +172,16 @@ int main(int argc, char** argv)
         } else if (command == QLatin1String("windows")) {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible())
-                    say(QStringLiteral("window %1 %2 %3")
+                    ScriptedUser::say(QStringLiteral("window %1 %2 %3")
                             .arg(w->winId())
                             .arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle()));
         } else if (command == QLatin1String("quit")) {
             app.quit();
         }
-        say(QStringLiteral("done"));
+        ScriptedUser::say(QStringLiteral("done"));
         input.setEnabled(true);
     });
-    say(QStringLiteral("ready"));
+    ScriptedUser::say(QStringLiteral("ready"));
     const int code = app.exec();
     jobWindows.clear();
     session.Terminate();

@@ -1,8 +1,10 @@
 #pragma once
-// The program-wide objects of one run, made once and handed to whoever needs
-// them: the event log, the error reports, the settings, the clinical session,
-// the printers, the print state and the printing services. The program makes
-// one; tests make their own in a temporary program folder.
+// The program-wide objects of one run, made once and wired once, and handed
+// to whoever needs them: the event log, the error reports, the settings, the
+// clinical session, the printers, the print state and the printing services.
+// The program makes one and gives it its windows once they exist; the
+// headless shell makes one with its scripted user from the start; tests make
+// their own in a temporary program folder.
 
 #include "app/core/clinical.h"
 #include "app/core/errors.h"
@@ -26,11 +28,30 @@ struct AppServicesOptions {
     QString progDir;                   // with its trailing slash
     ClinicalSession::Creator creator;  // empty: the COM runtime
     PrinterOptions printers;
+    // The caller's event log, already readied (a headless run checks and
+    // rotates it first); null: a log of its own in the program folder.
+    EventLog* log = nullptr;
+};
+
+// Who answers the user's side: the message boxes, the settings' questions
+// and the print-time dialogs (each may be null; without the print dialogs
+// there are no printing services).
+struct AppServicesUi {
+    MessageUi* messages = nullptr;
+    SettingsUi* settings = nullptr;
+    PrintUi* print = nullptr;
 };
 
 class AppServices {
+    // Before the members that use it.
+    std::unique_ptr<EventLog> ownLog_;
+
 public:
     explicit AppServices(const AppServicesOptions& options);
+    // A run without a main window: the user interfaces are there from the
+    // start, and so the error reports write to the event log from the start
+    // (the program's main window installs that when it is made).
+    AppServices(const AppServicesOptions& options, const AppServicesUi& ui);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -39,7 +60,7 @@ public:
     void setUi(MessageUi* messages, SettingsUi* settingsUi, PrintUi* printUi);
 
     const QString progDir;
-    EventLog log;
+    EventLog& log;
     ErrorReporter errors;
     Settings settings;
     ClinicalSession session;

@@ -1,4 +1,4 @@
-#include "scriptedui.h"
+#include "app/core/scripteduser.h"
 
 #include "label/printing/printdialogs.h"
 
@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-ScriptedUser::ScriptedUser(const PrintToolOptions& options) : options_(options) {}
+ScriptedUser::ScriptedUser(ScriptedAnswers answers) : answers_(std::move(answers)) {}
 
 void ScriptedUser::say(const QString& line)
 {
@@ -21,23 +21,23 @@ void ScriptedUser::pressAgainOnce(const char* kind)
 {
     if (!pressAgain_)
         return;
-    const QString wanted = options_.pressAgainIn;
+    const QString wanted = answers_.pressAgainIn;
     if (wanted.isEmpty() ? (qstrcmp(kind, "count") != 0 && qstrcmp(kind, "preview") != 0)
                          : wanted != QLatin1String(kind))
         return;
     const std::function<void()> press = std::move(pressAgain_);
     pressAgain_ = nullptr;
-    say(QStringLiteral("Hot key pressed again"));
+    tell(QStringLiteral("Hot key pressed again"));
     press();
 }
 
 void ScriptedUser::ExecuteLabelCount(TLabelcountform& dialog)
 {
     pressAgainOnce("count");
-    if (!options_.counts.isEmpty())
-        dialog.SetValue(options_.counts.value(countsAsked_, options_.counts.last()));
+    if (!answers_.counts.isEmpty())
+        dialog.SetValue(answers_.counts.value(countsAsked_, answers_.counts.last()));
     ++countsAsked_;
-    say(QStringLiteral("%1: %2 -> %3").arg(TLabelcountform::Caption(), TLabelcountform::Prompt()).arg(dialog.Value()));
+    tell(QStringLiteral("%1: %2 -> %3").arg(TLabelcountform::Caption(), TLabelcountform::Prompt()).arg(dialog.Value()));
 }
 
 bool ScriptedUser::ExecuteMultiApp(TMultiappfrm& dialog)
@@ -45,10 +45,10 @@ bool ScriptedUser::ExecuteMultiApp(TMultiappfrm& dialog)
     QStringList shown;
     for (int i = 0; i < dialog.Count(); ++i)
         shown << (dialog.Checked(i) ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + dialog.Line(i);
-    say(QStringLiteral("%1: %2").arg(dialog.Caption(), shown.join(QStringLiteral(" ; "))));
+    tell(QStringLiteral("%1: %2").arg(dialog.Caption(), shown.join(QStringLiteral(" ; "))));
     pressAgainOnce("choice");
 
-    const QString tick = options_.tick.trimmed();
+    const QString tick = answers_.tick.trimmed();
     if (tick.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
         dialog.TickAll();
     } else if (tick.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) {
@@ -58,91 +58,94 @@ bool ScriptedUser::ExecuteMultiApp(TMultiappfrm& dialog)
         for (const QString& part : tick.split(QLatin1Char(','), Qt::SkipEmptyParts))
             dialog.SetChecked(part.trimmed().toInt() - 1, true);
     }
-    if (options_.cancelChoice) {
-        say(QStringLiteral("-> Cancel"));
+    if (answers_.cancelChoice) {
+        tell(QStringLiteral("-> Cancel"));
         return false;
     }
     QStringList ticked;
     for (int i = 0; i < dialog.Count(); ++i)
         if (dialog.Checked(i))
             ticked << QString::number(i + 1);
-    say(QStringLiteral("-> OK with %1 ticked").arg(ticked.isEmpty() ? QStringLiteral("none") : ticked.join(',')));
+    tell(QStringLiteral("-> OK with %1 ticked").arg(ticked.isEmpty() ? QStringLiteral("none") : ticked.join(',')));
     return true;
 }
 
 void ScriptedUser::ExecutePreview(TPreviewfrm& dialog)
 {
     ++previewsShown_;
-    say(QStringLiteral("%1: picture %2x%3, window %4x%5")
+    tell(QStringLiteral("%1: picture %2x%3, window %4x%5")
             .arg(TPreviewfrm::Caption())
             .arg(dialog.PictureWidth())
             .arg(dialog.PictureHeight())
             .arg(dialog.ClientWidth())
             .arg(dialog.ClientHeight()));
-    if (!options_.previewImage.isEmpty()) {
+    if (!answers_.previewImage.isEmpty()) {
         // One picture per preview: a second one gets a number.
-        QString file = options_.previewImage;
+        QString file = answers_.previewImage;
         if (previewsShown_ > 1) {
             const int dot = file.lastIndexOf(QLatin1Char('.'));
             file.insert(dot > file.lastIndexOf(QLatin1Char('/')) ? dot : file.size(), QString::number(previewsShown_));
         }
         if (dialog.Picture().Image().save(file))
-            say(QStringLiteral("Preview saved: ") + QDir::toNativeSeparators(file));
+            tell(QStringLiteral("Preview saved: ") + QDir::toNativeSeparators(file));
         else
-            say(QStringLiteral("Preview could not be saved: ") + file);
+            tell(QStringLiteral("Preview could not be saved: ") + file);
     }
     pressAgainOnce("preview");
-    if (options_.previewPrint) {
-        say(QStringLiteral("Preview: Print clicked"));
+    if (answers_.previewPrint) {
+        tell(QStringLiteral("Preview: Print clicked"));
         dialog.PrintButtonClick();
     }
 }
 
 void ScriptedUser::ShowWarning(const QString& message)
 {
-    say(QStringLiteral("Warning: ") + message);
+    tell(QStringLiteral("Warning: ") + message);
     pressAgainOnce("warning");
+}
+
+bool ScriptedUser::answerYesNo(const QString& kind, const QString& message)
+{
+    tell(QStringLiteral("%1: %2 -> %3").arg(kind, message, answers_.yes ? "Yes" : "No"));
+    pressAgainOnce("question");
+    return answers_.yes;
 }
 
 bool ScriptedUser::AskErrorYesNo(const QString& message)
 {
-    say(QStringLiteral("Error question: %1 -> %2").arg(message, options_.yes ? "Yes" : "No"));
-    pressAgainOnce("question");
-    return options_.yes;
+    return answerYesNo(QStringLiteral("Error question"), message);
 }
 
 void ScriptedUser::ShowTopMostMessage(const QString& message)
 {
-    say(QStringLiteral("Information: ") + message);
+    tell(QStringLiteral("Information: ") + message);
     pressAgainOnce("information");
 }
 
 void ScriptedUser::Beep()
 {
-    say(QStringLiteral("Beep"));
+    tell(QStringLiteral("Beep"));
 }
 
 void ScriptedUser::BringApplicationToFront()
 {
-    say(QStringLiteral("Program brought to the front"));
+    tell(QStringLiteral("Program brought to the front"));
 }
 
 bool ScriptedUser::ConfirmYesNo(const QString& message)
 {
-    say(QStringLiteral("Question: %1 -> %2").arg(message, options_.yes ? "Yes" : "No"));
-    pressAgainOnce("question");
-    return options_.yes;
+    return answerYesNo(QStringLiteral("Question"), message);
 }
 
 void ScriptedUser::ShowInformation(const QString& message)
 {
-    say(QStringLiteral("Information: ") + message);
+    tell(QStringLiteral("Information: ") + message);
     pressAgainOnce("information");
 }
 
 int ScriptedUser::SelectPromptValue(const QStringList& values)
 {
-    const QString answer = options_.prompts.value(promptsAsked_++);
+    const QString answer = answers_.prompts.value(promptsAsked_++);
     int chosen = -1;
     if (answer.startsWith(QLatin1Char('#'))) {
         bool ok = false;
@@ -153,7 +156,7 @@ int ScriptedUser::SelectPromptValue(const QStringList& values)
             if (values[i].compare(answer, Qt::CaseInsensitive) == 0)
                 chosen = i;
     }
-    say(QStringLiteral("Select Prompt value: %1 -> %2")
+    tell(QStringLiteral("Select Prompt value: %1 -> %2")
             .arg(values.join(QStringLiteral(" ; ")), chosen < 0 ? QStringLiteral("closed") : values[chosen]));
     pressAgainOnce("prompt");
     return chosen;
@@ -161,26 +164,26 @@ int ScriptedUser::SelectPromptValue(const QStringList& values)
 
 void ScriptedUser::ShowErrorBox(const QString& caption, const QString& message)
 {
-    say(QStringLiteral("Error box (%1): %2").arg(caption, message));
+    tell(QStringLiteral("Error box (%1): %2").arg(caption, message));
     pressAgainOnce("error");
 }
 
 void ScriptedUser::ShowMessage(const QString& message)
 {
-    say(QStringLiteral("Message: ") + message);
+    tell(QStringLiteral("Message: ") + message);
 }
 
 bool ScriptedUser::Execute(LoginFields& fields, LoginPage page, bool focusUser)
 {
     Q_UNUSED(focusUser);
     ++loginsShown_;
-    const bool ok = loginsShown_ == 1;
+    const bool ok = answers_.loginOnce && loginsShown_ == 1;
     if (ok) {
-        fields.user = options_.loginArguments.value(1, fields.user);
-        fields.pw = options_.loginArguments.value(2, fields.pw);
+        fields.user = answers_.loginUser.value_or(fields.user);
+        fields.pw = answers_.loginPassword.value_or(fields.pw);
         fields.RememberPassword = false;
     }
-    say(QStringLiteral("Login dialog (page %1) -> %2").arg(int(page)).arg(ok ? "OK" : "Cancel"));
+    tell(QStringLiteral("Login dialog (page %1) -> %2").arg(int(page)).arg(ok ? "OK" : "Cancel"));
     pressAgainOnce("login");
     return ok;
 }

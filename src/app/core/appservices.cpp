@@ -1,8 +1,9 @@
-#include "app/appservices.h"
+#include "app/core/appservices.h"
 
 AppServices::AppServices(const AppServicesOptions& options)
-    : progDir(options.progDir),
-      log(options.progDir),
+    : ownLog_(options.log ? nullptr : std::make_unique<EventLog>(options.progDir)),
+      progDir(options.progDir),
+      log(options.log ? *options.log : *ownLog_),
       errors(nullptr, nullptr),
       settings(options.progDir, log),
       session(log, errors, options.creator),
@@ -15,6 +16,12 @@ AppServices::AppServices(const AppServicesOptions& options)
     session.setSettings(&settings);
     printHost.setLogWriter([this](const QString& line) { writeLog(line); });
     fieldHost.setLogWriter([this](const QString& line) { writeLog(line); });
+}
+
+AppServices::AppServices(const AppServicesOptions& options, const AppServicesUi& ui) : AppServices(options)
+{
+    errors.setEventLog(&log);
+    setUi(ui.messages, ui.settings, ui.print);
 }
 
 void AppServices::writeLog(const QString& line)
