@@ -93,7 +93,6 @@ TMDILabel::TMDILabel(LabelWindowHost& host, LabelWindowDialogs& dialogs, QObject
     showgrid_ = true;
     snaptogrid_ = true;
     labelPrinter_ = printer1;
-    busy_ = false;
     labels_ = 1;
     SetScaled(false);
 }

@@ -3,6 +3,7 @@
 // paper page by page, one to three appointments a page.
 #include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
+#include "label/printing/labelprintjob.h"
 #include "label/elements/elabel.h"
 #include "label/fields.h"
 #include "label/printing/pageplanner.h"
@@ -60,12 +61,12 @@ QString handledErrorText()
 
 } // namespace
 
-bool TMDILabel::Busy() const
+bool LabelPrintJob::Busy() const
 {
     return busy_ || (printing_ && printing_->state().Running);
 }
 
-void TMDILabel::PrintFailed(const QString& reason, bool show)
+void LabelPrintJob::PrintFailed(const QString& reason, bool show)
 {
     if (!printing_)
         return;
@@ -85,15 +86,15 @@ void TMDILabel::PrintFailed(const QString& reason, bool show)
     }
 }
 
-void TMDILabel::PrintAsPartOfRun(TMDILabel* window, void (TMDILabel::*entry)())
+void LabelPrintJob::PrintAsPartOfRun(TMDILabel* window, void (TMDILabel::*entry)())
 {
-    if (!window || !window->printing_)
+    if (!window || !window->Printing())
         return;
-    PrintRun::HandOver handOver(window->printing_->state());
+    PrintRun::HandOver handOver(window->Printing()->state());
     (window->*entry)();
 }
 
-void TMDILabel::PrintWithData()
+void LabelPrintJob::PrintWithData()
 {
     if (!printing_)
         return;
@@ -106,12 +107,12 @@ void TMDILabel::PrintWithData()
     // A label of a job prints from the job's snapshot; on its own it reads one.
     if (!TakeSnapshot(fieldKindBits_))
         return;
-    if (kind_ == 0 && (fieldKindBits_ & AppointmentFieldBit))
+    if (document_.Kind() == 0 && (fieldKindBits_ & AppointmentFieldBit))
         ChooseAppointments(); // after Cancel every appointment is still enabled and prints
-    PrintAsPartOfRun(this, &TMDILabel::PrintLabel);
+    PrintAsPartOfRun(&document_, &TMDILabel::PrintLabel);
 }
 
-bool TMDILabel::PrintPrologue(bool preview)
+bool LabelPrintJob::PrintPrologue(bool preview)
 {
     PrintHost& host = printing_->host();
     PrintState& state = printing_->state();
@@ -123,7 +124,7 @@ bool TMDILabel::PrintPrologue(bool preview)
         host.RaiseAndReport(QStringLiteral("FDW login disabled and non appointment field found"));
     if (state.CurrentPatientID == PrintState::StopPrint)
         return false;
-    if (warnIfNoPatient_ && state.CurrentPatientID == PrintState::NoPatient && useLogin) {
+    if (document_.WarnIfNoPatient() && state.CurrentPatientID == PrintState::NoPatient && useLogin) {
         printing_->ui().ShowWarning(QStringLiteral("No patient is selected in the clinical system"));
         PrintFailed(notPrinted(QStringLiteral("no patient is selected in the clinical system"), preview), false);
         return false;
@@ -162,13 +163,13 @@ bool TMDILabel::PrintPrologue(bool preview)
     return false;
 }
 
-QString TMDILabel::notPrinted(const QString& why, bool preview) const
+QString LabelPrintJob::notPrinted(const QString& why, bool preview) const
 {
     return QStringLiteral("The label %1 was not %2: %3")
-        .arg(fileName_.isEmpty() ? Caption() : fileName_, preview ? QStringLiteral("previewed") : QStringLiteral("printed"), why);
+        .arg(document_.FileName().isEmpty() ? document_.Caption() : document_.FileName(), preview ? QStringLiteral("previewed") : QStringLiteral("printed"), why);
 }
 
-void TMDILabel::PrintLabel()
+void LabelPrintJob::PrintLabel()
 {
     if (!printing_)
         return;
@@ -216,36 +217,37 @@ void TMDILabel::PrintLabel()
         }
         PrintFailed(pass.PagesPrinted > 0
                         ? QStringLiteral("The label %1 was printed only in part: %2")
-                              .arg(fileName_.isEmpty() ? Caption() : fileName_, reason)
+                              .arg(document_.FileName().isEmpty() ? document_.Caption() : document_.FileName(), reason)
                         : notPrinted(reason));
     }
 }
 
-int TMDILabel::AskLabelCount()
+int LabelPrintJob::AskLabelCount()
 {
-    if (labels_ != 0)
-        return labels_;
+    if (document_.Labels() != 0)
+        return document_.Labels();
     TLabelcountform dialog;
     if (printing_)
         printing_->ui().ExecuteLabelCount(dialog);
     return dialog.Value();
 }
 
-void TMDILabel::PrintPass(PrintPassState& pass)
+void LabelPrintJob::PrintPass(PrintPassState& pass)
 {
     PrintHost& host = printing_->host();
     PrintState& state = printing_->state();
     TAppointments& appointments = state.Appointments;
 
-    host.EventLog(QStringLiteral("Printing ") + fileName_);
-    BusyScope<TMDILabel> busy(*this);
+    host.EventLog(QStringLiteral("Printing ") + document_.FileName());
+    BusyScope<LabelPrintJob> busy(*this);
     state.PrintMode = PrintState::ModePrinter;
 
     PrinterSetup* setup = host_.PrinterSetupComponent();
     if (!setup)
         throw EPrinter(QStringLiteral("There are no printers installed on this PC"));
-    if (labelPrinter_ >= printer1 && labelPrinter_ <= printer5)
-        setup->SetFileName(PrinterSetupFileName(host_.ProgDir(), int(labelPrinter_) + 1));
+    const TMDILabel::TLabelPrinter labelPrinter = document_.LabelPrinter();
+    if (labelPrinter >= TMDILabel::printer1 && labelPrinter <= TMDILabel::printer5)
+        setup->SetFileName(PrinterSetupFileName(host_.ProgDir(), int(labelPrinter) + 1));
     // A set-up that cannot be read is offered for deletion below; one that
     // names a printer which is not installed fails the print rather than
     // going to whichever printer is current.
@@ -270,7 +272,7 @@ void TMDILabel::PrintPass(PrintPassState& pass)
     Printer& printer = setup->printer();
     printer.SetCopies(AskLabelCount());
     host.EventLog(QStringLiteral("Printing copies: ") + QString::number(printer.Copies()));
-    const QString title = QFileInfo(fileName_).completeBaseName();
+    const QString title = QFileInfo(document_.FileName()).completeBaseName();
     printer.SetTitle(title.isEmpty() ? QStringLiteral("Label") : title);
     printing_->fields().TakeErrors(); // only this page's count
     printer.BeginDoc();
@@ -281,8 +283,8 @@ void TMDILabel::PrintPass(PrintPassState& pass)
         ElementRenderContext context;
         context.PrintMode = state.PrintMode;
         context.Fields = &printing_->fields();
-        context.ClientWidth = ClientWidth();
-        context.ClientHeight = ClientHeight();
+        context.ClientWidth = document_.ClientWidth();
+        context.ClientHeight = document_.ClientHeight();
         context.TargetWidth = pageWidth;
         context.TargetHeight = pageHeight;
         context.PrinterPixelsPerInchX = PrinterPixelsPerInchX(printer);
@@ -290,16 +292,14 @@ void TMDILabel::PrintPass(PrintPassState& pass)
 
         pass.MaxSlot = 0;
         if (appointments.HasAppointments() || (fieldKindBits_ & PatientFieldBit) || fieldKindBits_ == 0)
-            pass.MaxSlot = PagePlanner::slotCount(highestApptIndex(), !Elements().empty());
+            pass.MaxSlot = PagePlanner::slotCount(highestApptIndex(), !document_.Elements().empty());
         else
             pass.Done = true;
         const TAppointment* current = appointments.Current();
         pass.CurrentSite = current ? current->Site() : QString();
 
         PagePlanner::SlotWalk walk;
-        walk.hasAppointmentFields = [this](const Control* element) {
-            return (Hasfield(const_cast<Control*>(element)) & AppointmentFieldBit) != 0;
-        };
+        walk.hasAppointmentFields = [this](const Control* element) { return showsAppointmentFields(element); };
         walk.showsAppointment = [&appointments](const TELabel& label, int slot) {
             const TAppointment* appointment = appointments.Current();
             return appointment && appointment->Enabled() && slot == label.ApptIndex();
@@ -325,7 +325,7 @@ void TMDILabel::PrintPass(PrintPassState& pass)
             pass.CurrentSite = next ? next->Site() : QString();
             return !(host.separate_sites() && pass.CurrentSite != pass.PreviousSite);
         };
-        const bool drawn = PagePlanner::drawPage(Elements(), canvas, context, pass.MaxSlot, walk);
+        const bool drawn = PagePlanner::drawPage(document_.Elements(), canvas, context, pass.MaxSlot, walk);
         if (pass.MaxSlot == 0)
             pass.Done = true;
 
