@@ -26,7 +26,6 @@ void LabelPrintJob::PreviewLabel()
 {
     if (!printing_)
         return;
-    PrintHost& host = printing_->host();
     PrintState& state = printing_->state();
     TAppointments& appointments = state.Appointments;
     PrintRun run(state);
@@ -47,7 +46,7 @@ void LabelPrintJob::PreviewLabel()
                                     + appointments.Patientname()
                                     + QStringLiteral("\r\rIn preview mode, only the first appointment slip will be shown"));
     }
-    if (!(appointments.HasAppointments() || (fieldKindBits_ & PatientFieldBit) || fieldKindBits_ == 0))
+    if (!hasPageToShow())
         return;
 
     BusyScope<LabelPrintJob> busy(*this);
@@ -65,6 +64,15 @@ void LabelPrintJob::PreviewLabel()
     });
     preview.FitToLabel(0, document_.ClientHeight());
     preview.FitToLabel(1, document_.ClientWidth());
+    drawPreview(preview);
+    printing_->ui().ExecutePreview(preview);
+}
+
+void LabelPrintJob::drawPreview(TPreviewfrm& preview)
+{
+    PrintHost& host = printing_->host();
+    PrintState& state = printing_->state();
+    TAppointments& appointments = state.Appointments;
     Bitmap& picture = preview.Picture();
     const int width = picture.Width();
     const int height = picture.Height();
@@ -72,13 +80,7 @@ void LabelPrintJob::PreviewLabel()
     canvas.FillRect(Rect{0, 0, width, height});
     host.EventLog(QStringLiteral("PatientID = %1").arg(state.CurrentPatientID));
 
-    ElementRenderContext context;
-    context.PrintMode = state.PrintMode;
-    context.Fields = &printing_->fields();
-    context.ClientWidth = document_.ClientWidth();
-    context.ClientHeight = document_.ClientHeight();
-    context.TargetWidth = width;
-    context.TargetHeight = height;
+    ElementRenderContext context = renderContext(width, height);
     int pageWidth = 0;
     int pageHeight = 0;
     if (PrinterSetup* setup = host_.PrinterSetupComponent()) {
@@ -133,7 +135,6 @@ void LabelPrintJob::PreviewLabel()
         PagePlanner::drawPage(document_.Elements(), canvas, context, maxSlot, walk);
     }
     picture.Image(); // the drawing is finished before the window shows it
-    printing_->ui().ExecutePreview(preview);
 }
 
 void LabelPrintJob::DoHotKey(bool fromMenuItem)

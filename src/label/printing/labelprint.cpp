@@ -232,16 +232,8 @@ int LabelPrintJob::AskLabelCount()
     return dialog.Value();
 }
 
-void LabelPrintJob::PrintPass(PrintPassState& pass)
+Printer& LabelPrintJob::loadLabelPrinter()
 {
-    PrintHost& host = printing_->host();
-    PrintState& state = printing_->state();
-    TAppointments& appointments = state.Appointments;
-
-    host.EventLog(QStringLiteral("Printing ") + document_.FileName());
-    BusyScope<LabelPrintJob> busy(*this);
-    state.PrintMode = PrintState::ModePrinter;
-
     PrinterSetup* setup = host_.PrinterSetupComponent();
     if (!setup)
         throw EPrinter(QStringLiteral("There are no printers installed on this PC"));
@@ -268,8 +260,72 @@ void LabelPrintJob::PrintPass(PrintPassState& pass)
             throw EPrinter(QStringLiteral("the printer set-up %1 names the printer \"%2\", which is not installed")
                                .arg(setup->FileName(), missing));
     }
+    return setup->printer();
+}
 
-    Printer& printer = setup->printer();
+bool LabelPrintJob::hasPageToShow() const
+{
+    return printing_->state().Appointments.HasAppointments() || (fieldKindBits_ & PatientFieldBit)
+        || fieldKindBits_ == 0;
+}
+
+ElementRenderContext LabelPrintJob::renderContext(int targetWidth, int targetHeight) const
+{
+    ElementRenderContext context;
+    context.PrintMode = printing_->state().PrintMode;
+    context.Fields = &printing_->fields();
+    context.ClientWidth = document_.ClientWidth();
+    context.ClientHeight = document_.ClientHeight();
+    context.TargetWidth = targetWidth;
+    context.TargetHeight = targetHeight;
+    return context;
+}
+
+PagePlanner::SlotWalk LabelPrintJob::printWalk(PrintPassState& pass, Canvas& canvas, int pageHeight)
+{
+    PrintHost& host = printing_->host();
+    TAppointments& appointments = printing_->state().Appointments;
+    PagePlanner::SlotWalk walk;
+    walk.hasAppointmentFields = [this](const Control* element) { return showsAppointmentFields(element); };
+    walk.showsAppointment = [&appointments](const TELabel& label, int slot) {
+        const TAppointment* appointment = appointments.Current();
+        return appointment && appointment->Enabled() && slot == label.ApptIndex();
+    };
+    walk.markElement = [&canvas, pageHeight] {
+        // A dot in the corner for every element: some drivers drop a page
+        // they think is empty.
+        canvas.font().SetSize(1);
+        canvas.TextOut(0, pageHeight - 10, QStringLiteral("."));
+    };
+    walk.next = [&host, &appointments, &pass](int) {
+        host.EventLog(QStringLiteral("Rendered Appointment"));
+        if (!appointments.HasAppointments()) {
+            pass.Done = true;
+            return true;
+        }
+        if (appointments.Islastenabled()) {
+            pass.Done = true;
+            return false;
+        }
+        const TAppointment* next = appointments.Nextenabled();
+        pass.PreviousSite = pass.CurrentSite;
+        pass.CurrentSite = next ? next->Site() : QString();
+        return !(host.separate_sites() && pass.CurrentSite != pass.PreviousSite);
+    };
+    return walk;
+}
+
+void LabelPrintJob::PrintPass(PrintPassState& pass)
+{
+    PrintHost& host = printing_->host();
+    PrintState& state = printing_->state();
+    TAppointments& appointments = state.Appointments;
+
+    host.EventLog(QStringLiteral("Printing ") + document_.FileName());
+    BusyScope<LabelPrintJob> busy(*this);
+    state.PrintMode = PrintState::ModePrinter;
+
+    Printer& printer = loadLabelPrinter();
     printer.SetCopies(AskLabelCount());
     host.EventLog(QStringLiteral("Printing copies: ") + QString::number(printer.Copies()));
     const QString title = QFileInfo(document_.FileName()).completeBaseName();
@@ -277,55 +333,22 @@ void LabelPrintJob::PrintPass(PrintPassState& pass)
     printing_->fields().TakeErrors(); // only this page's count
     printer.BeginDoc();
     try {
-        const int pageWidth = printer.PageWidth();
         const int pageHeight = printer.PageHeight();
         Canvas& canvas = printer.canvas();
-        ElementRenderContext context;
-        context.PrintMode = state.PrintMode;
-        context.Fields = &printing_->fields();
-        context.ClientWidth = document_.ClientWidth();
-        context.ClientHeight = document_.ClientHeight();
-        context.TargetWidth = pageWidth;
-        context.TargetHeight = pageHeight;
+        ElementRenderContext context = renderContext(printer.PageWidth(), pageHeight);
         context.PrinterPixelsPerInchX = PrinterPixelsPerInchX(printer);
         context.PrinterPixelsPerInchY = PrinterPixelsPerInchY(printer);
 
         pass.MaxSlot = 0;
-        if (appointments.HasAppointments() || (fieldKindBits_ & PatientFieldBit) || fieldKindBits_ == 0)
+        if (hasPageToShow())
             pass.MaxSlot = PagePlanner::slotCount(highestApptIndex(), !document_.Elements().empty());
         else
             pass.Done = true;
         const TAppointment* current = appointments.Current();
         pass.CurrentSite = current ? current->Site() : QString();
 
-        PagePlanner::SlotWalk walk;
-        walk.hasAppointmentFields = [this](const Control* element) { return showsAppointmentFields(element); };
-        walk.showsAppointment = [&appointments](const TELabel& label, int slot) {
-            const TAppointment* appointment = appointments.Current();
-            return appointment && appointment->Enabled() && slot == label.ApptIndex();
-        };
-        walk.markElement = [&canvas, pageHeight] {
-            // A dot in the corner for every element: some drivers drop a page
-            // they think is empty.
-            canvas.font().SetSize(1);
-            canvas.TextOut(0, pageHeight - 10, QStringLiteral("."));
-        };
-        walk.next = [&](int) {
-            host.EventLog(QStringLiteral("Rendered Appointment"));
-            if (!appointments.HasAppointments()) {
-                pass.Done = true;
-                return true;
-            }
-            if (appointments.Islastenabled()) {
-                pass.Done = true;
-                return false;
-            }
-            const TAppointment* next = appointments.Nextenabled();
-            pass.PreviousSite = pass.CurrentSite;
-            pass.CurrentSite = next ? next->Site() : QString();
-            return !(host.separate_sites() && pass.CurrentSite != pass.PreviousSite);
-        };
-        const bool drawn = PagePlanner::drawPage(document_.Elements(), canvas, context, pass.MaxSlot, walk);
+        const bool drawn = PagePlanner::drawPage(document_.Elements(), canvas, context, pass.MaxSlot,
+                                                 printWalk(pass, canvas, pageHeight));
         if (pass.MaxSlot == 0)
             pass.Done = true;
 

@@ -13,12 +13,19 @@
 
 #include <QString>
 
+class Canvas;
 class Control;
 class LabelPrinting;
 class LabelWindowHost;
+class Printer;
 class QObject;
 class TMDILabel;
+class TPreviewfrm;
+struct ElementRenderContext;
 struct PrintPassState;
+namespace PagePlanner {
+struct SlotWalk;
+}
 
 class LabelPrintJob {
 public:
@@ -79,6 +86,18 @@ public:
 
 private:
     void PrintPass(PrintPassState& pass);
+    // The printer of the label's set-up, loaded; raises when there is none,
+    // or its set-up names a printer that is not installed.
+    Printer& loadLabelPrinter();
+    // Whether there is a page: appointments, patient fields, or no fields at
+    // all (the label as it stands).
+    bool hasPageToShow() const;
+    // What every element draws with, on a target of that size.
+    ElementRenderContext renderContext(int targetWidth, int targetHeight) const;
+    // How a printed page walks the chosen appointments, slot by slot.
+    PagePlanner::SlotWalk printWalk(PrintPassState& pass, Canvas& canvas, int pageHeight);
+    // Draws the label into the preview, as the printer would draw it.
+    void drawPreview(TPreviewfrm& preview);
     void readPatient();
     void readCurrentUser();
     void readAppointments(quint16 kinds);
