@@ -289,15 +289,6 @@ void TMDILabel::ApplyPrinterSetups(std::span<TMDILabel* const> windows)
     catchUp();
 }
 
-void TMDILabel::BeginPlacing(const QString& className, PlacingToolButton* button)
-{
-    placingButton_ = button;
-    if (button)
-        button->SetDown(true);
-    if (designer_)
-        designer_->BeginPlacing(className);
-}
-
 // ---- saving, closing -------------------------------------------------------------
 
 void TMDILabel::WriteFileAtomically(const QByteArray& content)

@@ -3,11 +3,12 @@
 // widgets. It holds the label's elements (back to front), its published
 // properties (what the label file stores), its file name and modified
 // state, the caption that follows them, the label size derived from the
-// printer set-up, the reactions to the design surface's events, saving and
-// the close question. Its printing (fetch, choice, print, preview, hot key)
-// is its print job's, which its printing members hand over to. The label
-// job windows derive from it.
+// printer set-up, saving and the close question. Two collaborators it owns
+// do the rest, and its members of those duties hand over to them: its
+// design events (reactions to the design surface) and its print job (fetch,
+// choice, print, preview, hot key). The label job windows derive from it.
 
+#include "label/document/designevents.h"
 #include "label/document/form.h"
 #include "label/printing/labelprintjob.h"
 #include "platform/exception.h"
@@ -113,9 +114,9 @@ public:
     void SetBusy(bool v) { printJob_.SetBusy(v); }
     quint16 FieldKindBits() const { return printJob_.FieldKindBits(); }
     void SetFieldKindBits(quint16 v) { printJob_.SetFieldKindBits(v); }
-    int StretchFontHeight() const { return stretchFontHeight_; }
-    int StretchWidth() const { return stretchWidth_; }
-    PlacingToolButton* PlacingButton() const { return placingButton_; }
+    int StretchFontHeight() const { return designEvents_.StretchFontHeight(); }
+    int StretchWidth() const { return designEvents_.StretchWidth(); }
+    PlacingToolButton* PlacingButton() const { return designEvents_.PlacingButton(); }
 
     // The design surface that shows this window (none while headless).
     void SetDesigner(FormDesigner* designer);
@@ -137,7 +138,10 @@ public:
     static void ApplyPrinterSetups(std::span<TMDILabel* const> windows);
     // Remembers and presses the button; arms placing of the class (an empty
     // name cancels placing).
-    void BeginPlacing(const QString& className, PlacingToolButton* button);
+    void BeginPlacing(const QString& className, PlacingToolButton* button)
+    {
+        designEvents_.BeginPlacing(className, button);
+    }
 
     // Prints the document with the data held now (job windows print their
     // list); errors are logged, not passed on.
@@ -203,12 +207,15 @@ public:
     // Copies per page: Labels, or the user's answer when it is 0.
     int AskLabelCount() { return printJob_.AskLabelCount(); }
 
-    // ---- design surface events ---------------------------------------------
-    void FormDesignerSelectControl(Control* control);
-    void FormDesignerChange(Control* firstSelected);
-    void FormDesignerPlaceComponent(Control* control);
-    void FormDesignerMoveSizeControl(Control* control, int selectedCount);
-    void FormDesignerControlDblClick(Control* control);
+    // ---- design surface events: handed over to the design events ----------
+    void FormDesignerSelectControl(Control* control) { designEvents_.SelectControl(control); }
+    void FormDesignerChange(Control* firstSelected) { designEvents_.Change(firstSelected); }
+    void FormDesignerPlaceComponent(Control* control) { designEvents_.PlaceComponent(control); }
+    void FormDesignerMoveSizeControl(Control* control, int selectedCount)
+    {
+        designEvents_.MoveSizeControl(control, selectedCount);
+    }
+    void FormDesignerControlDblClick(Control* control) { designEvents_.ControlDblClick(control); }
 
     // ---- elements ----------------------------------------------------------
     // Back to front.
@@ -264,8 +271,6 @@ protected:
 
 private:
     void resizeSurface();
-    void clampToSurface(Control* control);
-    void takeStretchReference(Control* control);
     void inheritParentFont(Control* control);
     void elementGone(QObject* element);
     QString uniqueElementName(const QString& className, int firstNumber) const;
@@ -276,15 +281,13 @@ private:
     LabelWindowHost& host_;
     LabelWindowDialogs& dialogs_;
     LabelPrintJob printJob_{*this, host_};
+    LabelDesignEvents designEvents_{*this, host_, dialogs_};
     FormDesigner* designer_ = nullptr;
-    PlacingToolButton* placingButton_ = nullptr;
     std::vector<Control*> elements_;
 
     int kind_ = 0;
     QString fileName_;
     bool modified_ = false;
-    int stretchFontHeight_ = 0;
-    int stretchWidth_ = 0;
 
     int labels_ = 1;
     Thotkeyaction hotkeyAction_ = hkdefault;
