@@ -106,17 +106,6 @@ public:
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& v) { fileName_ = v; }
     bool Modified() const { return modified_; }
-    // Printing or previewing: this window, or any print that shares its
-    // print state (only one print runs at a time).
-    bool Busy() const { return printJob_.Busy(); }
-    // This window's own pass or preview under way.
-    bool WindowBusy() const { return printJob_.WindowBusy(); }
-    void SetBusy(bool v) { printJob_.SetBusy(v); }
-    quint16 FieldKindBits() const { return printJob_.FieldKindBits(); }
-    void SetFieldKindBits(quint16 v) { printJob_.SetFieldKindBits(v); }
-    int StretchFontHeight() const { return designEvents_.StretchFontHeight(); }
-    int StretchWidth() const { return designEvents_.StretchWidth(); }
-    PlacingToolButton* PlacingButton() const { return designEvents_.PlacingButton(); }
 
     // The design surface that shows this window (none while headless).
     void SetDesigner(FormDesigner* designer);
@@ -136,12 +125,6 @@ public:
     // nothing. The printer and the set-up component are left as applying
     // every window would leave them.
     static void ApplyPrinterSetups(std::span<TMDILabel* const> windows);
-    // Remembers and presses the button; arms placing of the class (an empty
-    // name cancels placing).
-    void BeginPlacing(const QString& className, PlacingToolButton* button)
-    {
-        designEvents_.BeginPlacing(className, button);
-    }
 
     // Prints the document with the data held now (job windows print their
     // list); errors are logged, not passed on.
@@ -173,6 +156,14 @@ public:
     // The program's printing services; without them the window cannot print.
     void SetPrinting(LabelPrinting* printing) { printJob_.SetPrinting(printing); }
     LabelPrinting* Printing() const { return printJob_.Printing(); }
+    // Printing or previewing: this window, or any print that shares its
+    // print state (only one print runs at a time).
+    bool Busy() const { return printJob_.Busy(); }
+    // This window's own pass or preview under way.
+    bool WindowBusy() const { return printJob_.WindowBusy(); }
+    void SetBusy(bool v) { printJob_.SetBusy(v); }
+    quint16 FieldKindBits() const { return printJob_.FieldKindBits(); }
+    void SetFieldKindBits(quint16 v) { printJob_.SetFieldKindBits(v); }
 
     // The field-kind bits of one element's text or code.
     quint16 Hasfield(QObject* element) { return printJob_.Hasfield(element); }
@@ -208,6 +199,15 @@ public:
     int AskLabelCount() { return printJob_.AskLabelCount(); }
 
     // ---- design surface events: handed over to the design events ----------
+    int StretchFontHeight() const { return designEvents_.StretchFontHeight(); }
+    int StretchWidth() const { return designEvents_.StretchWidth(); }
+    PlacingToolButton* PlacingButton() const { return designEvents_.PlacingButton(); }
+    // Remembers and presses the button; arms placing of the class (an empty
+    // name cancels placing).
+    void BeginPlacing(const QString& className, PlacingToolButton* button)
+    {
+        designEvents_.BeginPlacing(className, button);
+    }
     void FormDesignerSelectControl(Control* control) { designEvents_.SelectControl(control); }
     void FormDesignerChange(Control* firstSelected) { designEvents_.Change(firstSelected); }
     void FormDesignerPlaceComponent(Control* control) { designEvents_.PlaceComponent(control); }
