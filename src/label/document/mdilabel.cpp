@@ -93,7 +93,6 @@ TMDILabel::TMDILabel(LabelWindowHost& host, LabelWindowDialogs& dialogs, QObject
     showgrid_ = true;
     snaptogrid_ = true;
     labelPrinter_ = printer1;
-    busy_ = false;
     labels_ = 1;
     SetScaled(false);
 }
@@ -288,15 +287,6 @@ void TMDILabel::ApplyPrinterSetups(std::span<TMDILabel* const> windows)
         window->ApplyPrinterSetup();
     }
     catchUp();
-}
-
-void TMDILabel::BeginPlacing(const QString& className, PlacingToolButton* button)
-{
-    placingButton_ = button;
-    if (button)
-        button->SetDown(true);
-    if (designer_)
-        designer_->BeginPlacing(className);
 }
 
 // ---- saving, closing -------------------------------------------------------------

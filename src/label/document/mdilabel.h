@@ -3,10 +3,14 @@
 // widgets. It holds the label's elements (back to front), its published
 // properties (what the label file stores), its file name and modified
 // state, the caption that follows them, the label size derived from the
-// printer set-up, the reactions to the design surface's events, saving and
-// the close question. The label job windows derive from it.
+// printer set-up, saving and the close question. Two collaborators it owns
+// do the rest, and its members of those duties hand over to them: its
+// design events (reactions to the design surface) and its print job (fetch,
+// choice, print, preview, hot key). The label job windows derive from it.
 
+#include "label/document/designevents.h"
 #include "label/document/form.h"
+#include "label/printing/labelprintjob.h"
 #include "platform/exception.h"
 #include "platform/printing/printer_setup_file.h"
 
@@ -22,7 +26,6 @@
 class Control;
 class FormDesigner;
 class LabelPrinting;
-struct PrintPassState;
 class LabelWindowDialogs;
 class LabelWindowHost;
 class PlacingToolButton;
@@ -103,17 +106,6 @@ public:
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& v) { fileName_ = v; }
     bool Modified() const { return modified_; }
-    // Printing or previewing: this window, or any print that shares its
-    // print state (only one print runs at a time).
-    bool Busy() const;
-    // This window's own pass or preview under way.
-    bool WindowBusy() const { return busy_; }
-    void SetBusy(bool v) { busy_ = v; }
-    quint16 FieldKindBits() const { return fieldKindBits_; }
-    void SetFieldKindBits(quint16 v) { fieldKindBits_ = v; }
-    int StretchFontHeight() const { return stretchFontHeight_; }
-    int StretchWidth() const { return stretchWidth_; }
-    PlacingToolButton* PlacingButton() const { return placingButton_; }
 
     // The design surface that shows this window (none while headless).
     void SetDesigner(FormDesigner* designer);
@@ -133,13 +125,10 @@ public:
     // nothing. The printer and the set-up component are left as applying
     // every window would leave them.
     static void ApplyPrinterSetups(std::span<TMDILabel* const> windows);
-    // Remembers and presses the button; arms placing of the class (an empty
-    // name cancels placing).
-    void BeginPlacing(const QString& className, PlacingToolButton* button);
 
     // Prints the document with the data held now (job windows print their
     // list); errors are logged, not passed on.
-    virtual void PrintLabel();
+    virtual void PrintLabel() { printJob_.PrintLabel(); }
     // Writes the document to FileName (asks for a name when it has none).
     virtual void SaveLabel();
     // Asks for a file name, then saves under it.
@@ -155,27 +144,35 @@ public:
     int FileHotKey();
     QString FileHotKeyText();
 
-    // ---- printing (label/printing) -----------------------------------------
+    // ---- printing: handed over to the print job (label/printing) -----------
     // Field-kind bits of a label's texts and codes.
-    static constexpr quint16 PatientFieldBit = 1;
-    static constexpr quint16 AppointmentFieldBit = 2;
-    static constexpr quint16 AppointmentNHSNoBit = 4; // a text that is exactly "[APNHSNO]"
+    static constexpr quint16 PatientFieldBit = LabelPrintJob::PatientFieldBit;
+    static constexpr quint16 AppointmentFieldBit = LabelPrintJob::AppointmentFieldBit;
+    static constexpr quint16 AppointmentNHSNoBit = LabelPrintJob::AppointmentNHSNoBit;
     // Who asked for the hot-key action: the tray's Print submenu acts
     // whatever program is in front; a hot key only within the scope.
     enum HotkeySender { FromHotkey, FromMenuItem };
 
     // The program's printing services; without them the window cannot print.
-    void SetPrinting(LabelPrinting* printing) { printing_ = printing; }
-    LabelPrinting* Printing() const { return printing_; }
+    void SetPrinting(LabelPrinting* printing) { printJob_.SetPrinting(printing); }
+    LabelPrinting* Printing() const { return printJob_.Printing(); }
+    // Printing or previewing: this window, or any print that shares its
+    // print state (only one print runs at a time).
+    bool Busy() const { return printJob_.Busy(); }
+    // This window's own pass or preview under way.
+    bool WindowBusy() const { return printJob_.WindowBusy(); }
+    void SetBusy(bool v) { printJob_.SetBusy(v); }
+    quint16 FieldKindBits() const { return printJob_.FieldKindBits(); }
+    void SetFieldKindBits(quint16 v) { printJob_.SetFieldKindBits(v); }
 
     // The field-kind bits of one element's text or code.
-    quint16 Hasfield(QObject* element);
+    quint16 Hasfield(QObject* element) { return printJob_.Hasfield(element); }
     // The bits of the whole label (the scan stops once both patient and
     // appointment fields are found).
-    quint16 FieldKinds();
-    bool HasPatientFields();
+    quint16 FieldKinds() { return printJob_.FieldKinds(); }
+    bool HasPatientFields() { return printJob_.HasPatientFields(); }
     // The most appointment slots the label fills (0 to 3).
-    int AppointmentCapacity() const;
+    int AppointmentCapacity() const { return printJob_.AppointmentCapacity(); }
     // The snapshot of the print under way, read at its first call: the open
     // patient's identifier, the Patient document, the coming appointments
     // when `kinds` shows any (or the clinical system always sends them) and
@@ -183,30 +180,42 @@ public:
     // except the appointments of the same patient when they were not asked
     // for yet. Read errors are logged and kept for the prologue. False, after
     // telling the user, when the answers are not all for the one patient.
-    bool TakeSnapshot(quint16 kinds);
+    bool TakeSnapshot(quint16 kinds) { return printJob_.TakeSnapshot(kinds); }
     // Whether the clinical system still has the snapshot's patient open (a
     // clinical system without the login in use cannot say: true). A change
     // is logged with both identifiers.
-    bool SnapshotPatientStillOpen();
+    bool SnapshotPatientStillOpen() { return printJob_.SnapshotPatientStillOpen(); }
     // "The patient changed in the clinical system while printing; ..."
-    static QString PatientChangedMessage();
+    static QString PatientChangedMessage() { return LabelPrintJob::PatientChangedMessage(); }
     // Lets the user tick the appointments to print; false when cancelled.
-    bool ChooseAppointments();
+    bool ChooseAppointments() { return printJob_.ChooseAppointments(); }
     // Fetches the data, lets the user choose appointments, prints.
-    void PrintWithData();
+    void PrintWithData() { printJob_.PrintWithData(); }
     // Fetches the data and shows the label filled with the first appointment.
-    void PreviewLabel();
+    void PreviewLabel() { printJob_.PreviewLabel(); }
     // The window's hot-key action; only a beep while it prints or previews.
-    void DoHotKey(HotkeySender sender);
+    void DoHotKey(HotkeySender sender) { printJob_.DoHotKey(sender == FromMenuItem); }
     // Copies per page: Labels, or the user's answer when it is 0.
-    int AskLabelCount();
+    int AskLabelCount() { return printJob_.AskLabelCount(); }
 
-    // ---- design surface events ---------------------------------------------
-    void FormDesignerSelectControl(Control* control);
-    void FormDesignerChange(Control* firstSelected);
-    void FormDesignerPlaceComponent(Control* control);
-    void FormDesignerMoveSizeControl(Control* control, int selectedCount);
-    void FormDesignerControlDblClick(Control* control);
+    // ---- design surface events: handed over to the design events ----------
+    int StretchFontHeight() const { return designEvents_.StretchFontHeight(); }
+    int StretchWidth() const { return designEvents_.StretchWidth(); }
+    PlacingToolButton* PlacingButton() const { return designEvents_.PlacingButton(); }
+    // Remembers and presses the button; arms placing of the class (an empty
+    // name cancels placing).
+    void BeginPlacing(const QString& className, PlacingToolButton* button)
+    {
+        designEvents_.BeginPlacing(className, button);
+    }
+    void FormDesignerSelectControl(Control* control) { designEvents_.SelectControl(control); }
+    void FormDesignerChange(Control* firstSelected) { designEvents_.Change(firstSelected); }
+    void FormDesignerPlaceComponent(Control* control) { designEvents_.PlaceComponent(control); }
+    void FormDesignerMoveSizeControl(Control* control, int selectedCount)
+    {
+        designEvents_.MoveSizeControl(control, selectedCount);
+    }
+    void FormDesignerControlDblClick(Control* control) { designEvents_.ControlDblClick(control); }
 
     // ---- elements ----------------------------------------------------------
     // Back to front.
@@ -248,46 +257,37 @@ protected:
     // Writes the file (labels: the text form). Job windows write their list.
     void WriteFileAtomically(const QByteArray& content);
     // What every print and preview checks first; false ends it.
-    bool PrintPrologue(bool preview = false);
+    bool PrintPrologue(bool preview = false) { return printJob_.PrintPrologue(preview); }
     // A print that ends with less printed than asked: the reason is kept
     // for the run, logged and (with show) put in an error box.
-    void PrintFailed(const QString& reason, bool show = true);
+    void PrintFailed(const QString& reason, bool show = true) { printJob_.PrintFailed(reason, show); }
     // Calls a print entry point of `window` as part of the print under way.
-    static void PrintAsPartOfRun(TMDILabel* window, void (TMDILabel::*entry)());
+    static void PrintAsPartOfRun(TMDILabel* window, void (TMDILabel::*entry)())
+    {
+        LabelPrintJob::PrintAsPartOfRun(window, entry);
+    }
     // "The label <file> was not printed: <why>" ("previewed").
-    QString notPrinted(const QString& why, bool preview = false) const;
+    QString notPrinted(const QString& why, bool preview = false) const { return printJob_.notPrinted(why, preview); }
 
 private:
     void resizeSurface();
-    void clampToSurface(Control* control);
-    void takeStretchReference(Control* control);
     void inheritParentFont(Control* control);
     void elementGone(QObject* element);
     QString uniqueElementName(const QString& className, int firstNumber) const;
     void setComponentName(const QString& wanted);
-    void PrintPass(PrintPassState& pass);
-    void readPatient();
-    void readCurrentUser();
-    void readAppointments(quint16 kinds);
-    QString snapshotMismatch() const;
-    int highestApptIndex() const;
     bool printerSetupUnchanged(QHash<QString, FileStamp>& stamps, const QStringList& printers,
                                const QString& progDir) const;
 
     LabelWindowHost& host_;
     LabelWindowDialogs& dialogs_;
+    LabelPrintJob printJob_{*this, host_};
+    LabelDesignEvents designEvents_{*this, host_, dialogs_};
     FormDesigner* designer_ = nullptr;
-    LabelPrinting* printing_ = nullptr;
-    PlacingToolButton* placingButton_ = nullptr;
     std::vector<Control*> elements_;
 
     int kind_ = 0;
     QString fileName_;
     bool modified_ = false;
-    bool busy_ = false;
-    quint16 fieldKindBits_ = 0;
-    int stretchFontHeight_ = 0;
-    int stretchWidth_ = 0;
 
     int labels_ = 1;
     Thotkeyaction hotkeyAction_ = hkdefault;

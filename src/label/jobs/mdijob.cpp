@@ -227,6 +227,29 @@ bool TMDIJob::MayStartJobPrint()
     return false;
 }
 
+QList<QPointer<TMDILabel>> TMDIJob::labelsToPrint(const QString& job, quint16& kinds)
+{
+    // Dialogs on the way may run the event loop: the list is taken as it
+    // stands now, and a window closed meanwhile is not printed.
+    const QStringList lines = Lines();
+    QList<QPointer<TMDILabel>> windows;
+    for (const QString& line : lines) {
+        TMDILabel* window = OpenLabelToPrint(line);
+        if (!window)
+            continue;
+        if (IsJobPrinting(window)) {
+            EventLog(QStringLiteral("Job already printing: ") + window->FileName());
+            PrintFailed(QStringLiteral("The label %1 of the job %2 was not printed: it is a job that is printing "
+                                       "already (the job itself, or one that lists it)")
+                            .arg(line, job));
+            continue;
+        }
+        windows << window;
+        kinds |= window->FieldKinds();
+    }
+    return windows;
+}
+
 void TMDIJob::PrintLabel()
 {
     if (!Printing())
@@ -262,26 +285,9 @@ void TMDIJob::PrintLabel()
         }
     } endBatch{printer};
     // Every label is found first, so that the job's one snapshot is read
-    // for what all of them show. Dialogs on the way may run the event loop:
-    // the list is taken as it stands now, and a window closed meanwhile is
-    // not printed.
-    const QStringList lines = Lines();
-    QList<QPointer<TMDILabel>> windows;
+    // for what all of them show.
     quint16 kinds = 0;
-    for (const QString& line : lines) {
-        TMDILabel* window = OpenLabelToPrint(line);
-        if (!window)
-            continue;
-        if (IsJobPrinting(window)) {
-            EventLog(QStringLiteral("Job already printing: ") + window->FileName());
-            PrintFailed(QStringLiteral("The label %1 of the job %2 was not printed: it is a job that is printing "
-                                       "already (the job itself, or one that lists it)")
-                            .arg(line, job));
-            continue;
-        }
-        windows << window;
-        kinds |= window->FieldKinds();
-    }
+    const QList<QPointer<TMDILabel>> windows = labelsToPrint(job, kinds);
     if (windows.isEmpty())
         return;
     if (!TakeSnapshot(kinds))

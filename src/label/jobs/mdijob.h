@@ -6,6 +6,7 @@
 
 #include "label/document/mdilabel.h"
 
+#include <QPointer>
 #include <QStringList>
 
 class DocumentHost;
@@ -109,6 +110,10 @@ protected:
     JobDialogs& jobDialogs() { return jobDialogs_; }
 
 private:
+    // The windows of the list's labels that may print as part of this job
+    // (named `job` in the failures); `kinds` gains the field kinds they show.
+    QList<QPointer<TMDILabel>> labelsToPrint(const QString& job, quint16& kinds);
+
     DocumentHost& documents_;
     JobDialogs& jobDialogs_;
     TListBox* listBox_ = nullptr;

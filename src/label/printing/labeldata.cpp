@@ -3,6 +3,7 @@
 // and checked to belong together; and the user's choice among the
 // appointments.
 #include "label/document/mdilabel.h"
+#include "label/printing/labelprintjob.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printhost.h"
 #include "label/printing/printstate.h"
@@ -62,13 +63,13 @@ QString digitsOf(const QString& text)
 
 } // namespace
 
-QString TMDILabel::PatientChangedMessage()
+QString LabelPrintJob::PatientChangedMessage()
 {
     return QStringLiteral(
         "The patient changed in the clinical system while printing; nothing was printed. Please print again.");
 }
 
-bool TMDILabel::TakeSnapshot(quint16 kinds)
+bool LabelPrintJob::TakeSnapshot(quint16 kinds)
 {
     if (!printing_)
         return true;
@@ -111,7 +112,7 @@ bool TMDILabel::TakeSnapshot(quint16 kinds)
     return false;
 }
 
-void TMDILabel::readPatient()
+void LabelPrintJob::readPatient()
 {
     PrintHost& host = printing_->host();
     PrintState& state = printing_->state();
@@ -150,7 +151,7 @@ void TMDILabel::readPatient()
     }
 }
 
-void TMDILabel::readCurrentUser()
+void LabelPrintJob::readCurrentUser()
 {
     // The user who prints, read once with the patient: every page shows the
     // one who was signed in when the print began.
@@ -161,7 +162,7 @@ void TMDILabel::readCurrentUser()
     }
 }
 
-void TMDILabel::readAppointments(quint16 kinds)
+void LabelPrintJob::readAppointments(quint16 kinds)
 {
     PrintHost& host = printing_->host();
     PrintState& state = printing_->state();
@@ -211,7 +212,7 @@ void TMDILabel::readAppointments(quint16 kinds)
     }
 }
 
-QString TMDILabel::snapshotMismatch() const
+QString LabelPrintJob::snapshotMismatch() const
 {
     const PrintState& state = printing_->state();
     if (!state.PatientRead)
@@ -229,7 +230,7 @@ QString TMDILabel::snapshotMismatch() const
     return {};
 }
 
-bool TMDILabel::SnapshotPatientStillOpen()
+bool LabelPrintJob::SnapshotPatientStillOpen()
 {
     if (!printing_)
         return true;
@@ -260,7 +261,7 @@ bool TMDILabel::SnapshotPatientStillOpen()
     return false;
 }
 
-bool TMDILabel::ChooseAppointments()
+bool LabelPrintJob::ChooseAppointments()
 {
     if (!printing_)
         return true;

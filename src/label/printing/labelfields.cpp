@@ -2,6 +2,7 @@
 // printing road fetches and how many pages it prints.
 #include "label/document/elementaccess.h"
 #include "label/document/mdilabel.h"
+#include "label/printing/labelprintjob.h"
 #include "label/elements/elabel.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printhost.h"
@@ -40,11 +41,11 @@ quint16 FieldKindBitsOfText(const QString& text)
 {
     quint16 bits = 0;
     if (hasPatientPrefix(text))
-        bits |= TMDILabel::PatientFieldBit;
+        bits |= LabelPrintJob::PatientFieldBit;
     if (text.contains(QLatin1String("[AP"), Qt::CaseInsensitive))
-        bits |= TMDILabel::AppointmentFieldBit;
+        bits |= LabelPrintJob::AppointmentFieldBit;
     if (text.compare(QLatin1String("[APNHSNO]"), Qt::CaseInsensitive) == 0)
-        bits |= TMDILabel::AppointmentNHSNoBit;
+        bits |= LabelPrintJob::AppointmentNHSNoBit;
     return bits;
 }
 
@@ -62,7 +63,7 @@ QString DocumentProblem(const QString& text, const QString& rootName)
     return {};
 }
 
-quint16 TMDILabel::Hasfield(QObject* element)
+quint16 LabelPrintJob::Hasfield(QObject* element)
 {
     const QString text = elementText(element);
     const quint16 bits = FieldKindBitsOfText(text);
@@ -71,10 +72,10 @@ quint16 TMDILabel::Hasfield(QObject* element)
     return bits;
 }
 
-quint16 TMDILabel::FieldKinds()
+quint16 LabelPrintJob::FieldKinds()
 {
     quint16 bits = 0;
-    for (Control* element : Elements()) {
+    for (Control* element : document_.Elements()) {
         bits |= Hasfield(element);
         if (bits == (PatientFieldBit | AppointmentFieldBit))
             break;
@@ -82,15 +83,15 @@ quint16 TMDILabel::FieldKinds()
     return bits;
 }
 
-bool TMDILabel::HasPatientFields()
+bool LabelPrintJob::HasPatientFields()
 {
     return FieldKinds() & PatientFieldBit;
 }
 
-int TMDILabel::AppointmentCapacity() const
+int LabelPrintJob::AppointmentCapacity() const
 {
     int capacity = 0;
-    for (Control* element : Elements()) {
+    for (Control* element : document_.Elements()) {
         const auto* label = qobject_cast<const TELabel*>(element);
         if (!label || !label->Text().contains(QLatin1String("[AP"), Qt::CaseInsensitive))
             continue;
@@ -101,10 +102,15 @@ int TMDILabel::AppointmentCapacity() const
     return capacity;
 }
 
-int TMDILabel::highestApptIndex() const
+bool LabelPrintJob::showsAppointmentFields(const Control* element)
+{
+    return (Hasfield(const_cast<Control*>(element)) & AppointmentFieldBit) != 0;
+}
+
+int LabelPrintJob::highestApptIndex() const
 {
     int highest = 0;
-    for (Control* element : Elements())
+    for (Control* element : document_.Elements())
         if (const auto* label = qobject_cast<const TELabel*>(element))
             highest = std::max(highest, int(label->ApptIndex()));
     return highest;

@@ -1,30 +1,31 @@
 // The preview of a label window and its hot-key action.
+#include "label/printing/labelprintjob.h"
+
+#include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
 #include "label/elements/elabel.h"
-#include "label/printing/pageplanner.h"
-#include "label/printing/printpass.h"
 #include "label/printing/labelprinting.h"
+#include "label/printing/pageplanner.h"
 #include "label/printing/printdialogs.h"
 #include "label/printing/printhost.h"
+#include "label/printing/printpass.h"
 #include "label/printing/printstate.h"
 #include "label/printing/printui.h"
 #include "platform/canvas.h"
 #include "platform/canvas_tools.h"
+#include "platform/control.h"
+#include "platform/printing/printer.h"
+#include "platform/printing/printer_setup_file.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include "platform/control.h"
-#include "platform/printing/printer.h"
-#include "label/document/labelhost.h"
-#include "platform/printing/printer_setup_file.h"
 
-void TMDILabel::PreviewLabel()
+void LabelPrintJob::PreviewLabel()
 {
     if (!printing_)
         return;
-    PrintHost& host = printing_->host();
     PrintState& state = printing_->state();
     TAppointments& appointments = state.Appointments;
     PrintRun run(state);
@@ -45,10 +46,10 @@ void TMDILabel::PreviewLabel()
                                     + appointments.Patientname()
                                     + QStringLiteral("\r\rIn preview mode, only the first appointment slip will be shown"));
     }
-    if (!(appointments.HasAppointments() || (fieldKindBits_ & PatientFieldBit) || fieldKindBits_ == 0))
+    if (!hasPageToShow())
         return;
 
-    BusyScope<TMDILabel> busy(*this);
+    BusyScope<LabelPrintJob> busy(*this);
     state.PrintMode = PrintState::ModePreview;
     // Print prints what was previewed, and only while that patient is still
     // the one open: the preview may have stood for a long time.
@@ -59,10 +60,19 @@ void TMDILabel::PreviewLabel()
             PrintFailed(notPrinted(QStringLiteral("the patient changed in the clinical system after the preview")), false);
             return;
         }
-        PrintAsPartOfRun(this, &TMDILabel::PrintLabel);
+        PrintAsPartOfRun(&document_, &TMDILabel::PrintLabel);
     });
-    preview.FitToLabel(0, ClientHeight());
-    preview.FitToLabel(1, ClientWidth());
+    preview.FitToLabel(0, document_.ClientHeight());
+    preview.FitToLabel(1, document_.ClientWidth());
+    drawPreview(preview);
+    printing_->ui().ExecutePreview(preview);
+}
+
+void LabelPrintJob::drawPreview(TPreviewfrm& preview)
+{
+    PrintHost& host = printing_->host();
+    PrintState& state = printing_->state();
+    TAppointments& appointments = state.Appointments;
     Bitmap& picture = preview.Picture();
     const int width = picture.Width();
     const int height = picture.Height();
@@ -70,13 +80,7 @@ void TMDILabel::PreviewLabel()
     canvas.FillRect(Rect{0, 0, width, height});
     host.EventLog(QStringLiteral("PatientID = %1").arg(state.CurrentPatientID));
 
-    ElementRenderContext context;
-    context.PrintMode = state.PrintMode;
-    context.Fields = &printing_->fields();
-    context.ClientWidth = ClientWidth();
-    context.ClientHeight = ClientHeight();
-    context.TargetWidth = width;
-    context.TargetHeight = height;
+    ElementRenderContext context = renderContext(width, height);
     int pageWidth = 0;
     int pageHeight = 0;
     if (PrinterSetup* setup = host_.PrinterSetupComponent()) {
@@ -89,9 +93,7 @@ void TMDILabel::PreviewLabel()
     // Every appointment slot shows, the first appointments in turn.
     appointments.First();
     PagePlanner::SlotWalk walk;
-    walk.hasAppointmentFields = [this](const Control* element) {
-        return (Hasfield(const_cast<Control*>(element)) & AppointmentFieldBit) != 0;
-    };
+    walk.hasAppointmentFields = [this](const Control* element) { return showsAppointmentFields(element); };
     walk.showsAppointment = [](const TELabel& label, int slot) { return slot == label.ApptIndex(); };
     walk.next = [&appointments](int) {
         if (appointments.Islast())
@@ -99,7 +101,7 @@ void TMDILabel::PreviewLabel()
         appointments.Next();
         return true;
     };
-    const int maxSlot = PagePlanner::slotCount(highestApptIndex(), !Elements().empty());
+    const int maxSlot = PagePlanner::slotCount(highestApptIndex(), !document_.Elements().empty());
 
     // The label is drawn as the printer draws it, on a page of the
     // printer's size and resolution (a very large page at a lower one), and
@@ -124,38 +126,37 @@ void TMDILabel::PreviewLabel()
         context.TargetHeight = pageHeight;
         {
             Canvas pageCanvas(&page);
-            PagePlanner::drawPage(Elements(), pageCanvas, context, maxSlot, walk);
+            PagePlanner::drawPage(document_.Elements(), pageCanvas, context, maxSlot, walk);
         }
         canvas.Painter()->setRenderHint(QPainter::SmoothPixmapTransform, true);
         canvas.StretchDraw(Rect{0, 0, width, height}, page);
         preview.SetPage(std::move(page));
     } else {
-        PagePlanner::drawPage(Elements(), canvas, context, maxSlot, walk);
+        PagePlanner::drawPage(document_.Elements(), canvas, context, maxSlot, walk);
     }
     picture.Image(); // the drawing is finished before the window shows it
-    printing_->ui().ExecutePreview(preview);
 }
 
-void TMDILabel::DoHotKey(HotkeySender sender)
+void LabelPrintJob::DoHotKey(bool fromMenuItem)
 {
     if (!printing_)
         return;
     PrintHost& host = printing_->host();
-    host.EventLog(QStringLiteral("Printing ") + fileName_ + QStringLiteral(" from hotkey"));
+    host.EventLog(QStringLiteral("Printing ") + document_.FileName() + QStringLiteral(" from hotkey"));
     if (Busy()) {
         printing_->ui().Beep();
         return;
     }
-    if (sender != FromMenuItem && !host.HotkeyScopeAllows())
+    if (!fromMenuItem && !host.HotkeyScopeAllows())
         return;
-    switch (hotkeyAction_) {
-    case hkprint:
+    switch (document_.HotkeyAction()) {
+    case TMDILabel::hkprint:
         PrintWithData();
         break;
-    case hkpreview:
+    case TMDILabel::hkpreview:
         PreviewLabel();
         break;
-    case hkdefault:
+    case TMDILabel::hkdefault:
         switch (host.DefaultHKaction()) {
         case 1:
             PrintWithData();

@@ -3,6 +3,7 @@
 // paper page by page, one to three appointments a page.
 #include "label/document/labelhost.h"
 #include "label/document/mdilabel.h"
+#include "label/printing/labelprintjob.h"
 #include "label/elements/elabel.h"
 #include "label/fields.h"
 #include "label/printing/pageplanner.h"
@@ -60,12 +61,12 @@ QString handledErrorText()
 
 } // namespace
 
-bool TMDILabel::Busy() const
+bool LabelPrintJob::Busy() const
 {
     return busy_ || (printing_ && printing_->state().Running);
 }
 
-void TMDILabel::PrintFailed(const QString& reason, bool show)
+void LabelPrintJob::PrintFailed(const QString& reason, bool show)
 {
     if (!printing_)
         return;
@@ -85,15 +86,15 @@ void TMDILabel::PrintFailed(const QString& reason, bool show)
     }
 }
 
-void TMDILabel::PrintAsPartOfRun(TMDILabel* window, void (TMDILabel::*entry)())
+void LabelPrintJob::PrintAsPartOfRun(TMDILabel* window, void (TMDILabel::*entry)())
 {
-    if (!window || !window->printing_)
+    if (!window || !window->Printing())
         return;
-    PrintRun::HandOver handOver(window->printing_->state());
+    PrintRun::HandOver handOver(window->Printing()->state());
     (window->*entry)();
 }
 
-void TMDILabel::PrintWithData()
+void LabelPrintJob::PrintWithData()
 {
     if (!printing_)
         return;
@@ -106,12 +107,12 @@ void TMDILabel::PrintWithData()
     // A label of a job prints from the job's snapshot; on its own it reads one.
     if (!TakeSnapshot(fieldKindBits_))
         return;
-    if (kind_ == 0 && (fieldKindBits_ & AppointmentFieldBit))
+    if (document_.Kind() == 0 && (fieldKindBits_ & AppointmentFieldBit))
         ChooseAppointments(); // after Cancel every appointment is still enabled and prints
-    PrintAsPartOfRun(this, &TMDILabel::PrintLabel);
+    PrintAsPartOfRun(&document_, &TMDILabel::PrintLabel);
 }
 
-bool TMDILabel::PrintPrologue(bool preview)
+bool LabelPrintJob::PrintPrologue(bool preview)
 {
     PrintHost& host = printing_->host();
     PrintState& state = printing_->state();
@@ -123,7 +124,7 @@ bool TMDILabel::PrintPrologue(bool preview)
         host.RaiseAndReport(QStringLiteral("FDW login disabled and non appointment field found"));
     if (state.CurrentPatientID == PrintState::StopPrint)
         return false;
-    if (warnIfNoPatient_ && state.CurrentPatientID == PrintState::NoPatient && useLogin) {
+    if (document_.WarnIfNoPatient() && state.CurrentPatientID == PrintState::NoPatient && useLogin) {
         printing_->ui().ShowWarning(QStringLiteral("No patient is selected in the clinical system"));
         PrintFailed(notPrinted(QStringLiteral("no patient is selected in the clinical system"), preview), false);
         return false;
@@ -162,13 +163,13 @@ bool TMDILabel::PrintPrologue(bool preview)
     return false;
 }
 
-QString TMDILabel::notPrinted(const QString& why, bool preview) const
+QString LabelPrintJob::notPrinted(const QString& why, bool preview) const
 {
     return QStringLiteral("The label %1 was not %2: %3")
-        .arg(fileName_.isEmpty() ? Caption() : fileName_, preview ? QStringLiteral("previewed") : QStringLiteral("printed"), why);
+        .arg(document_.FileName().isEmpty() ? document_.Caption() : document_.FileName(), preview ? QStringLiteral("previewed") : QStringLiteral("printed"), why);
 }
 
-void TMDILabel::PrintLabel()
+void LabelPrintJob::PrintLabel()
 {
     if (!printing_)
         return;
@@ -216,36 +217,29 @@ void TMDILabel::PrintLabel()
         }
         PrintFailed(pass.PagesPrinted > 0
                         ? QStringLiteral("The label %1 was printed only in part: %2")
-                              .arg(fileName_.isEmpty() ? Caption() : fileName_, reason)
+                              .arg(document_.FileName().isEmpty() ? document_.Caption() : document_.FileName(), reason)
                         : notPrinted(reason));
     }
 }
 
-int TMDILabel::AskLabelCount()
+int LabelPrintJob::AskLabelCount()
 {
-    if (labels_ != 0)
-        return labels_;
+    if (document_.Labels() != 0)
+        return document_.Labels();
     TLabelcountform dialog;
     if (printing_)
         printing_->ui().ExecuteLabelCount(dialog);
     return dialog.Value();
 }
 
-void TMDILabel::PrintPass(PrintPassState& pass)
+Printer& LabelPrintJob::loadLabelPrinter()
 {
-    PrintHost& host = printing_->host();
-    PrintState& state = printing_->state();
-    TAppointments& appointments = state.Appointments;
-
-    host.EventLog(QStringLiteral("Printing ") + fileName_);
-    BusyScope<TMDILabel> busy(*this);
-    state.PrintMode = PrintState::ModePrinter;
-
     PrinterSetup* setup = host_.PrinterSetupComponent();
     if (!setup)
         throw EPrinter(QStringLiteral("There are no printers installed on this PC"));
-    if (labelPrinter_ >= printer1 && labelPrinter_ <= printer5)
-        setup->SetFileName(PrinterSetupFileName(host_.ProgDir(), int(labelPrinter_) + 1));
+    const TMDILabel::TLabelPrinter labelPrinter = document_.LabelPrinter();
+    if (labelPrinter >= TMDILabel::printer1 && labelPrinter <= TMDILabel::printer5)
+        setup->SetFileName(PrinterSetupFileName(host_.ProgDir(), int(labelPrinter) + 1));
     // A set-up that cannot be read is offered for deletion below; one that
     // names a printer which is not installed fails the print rather than
     // going to whichever printer is current.
@@ -266,66 +260,95 @@ void TMDILabel::PrintPass(PrintPassState& pass)
             throw EPrinter(QStringLiteral("the printer set-up %1 names the printer \"%2\", which is not installed")
                                .arg(setup->FileName(), missing));
     }
+    return setup->printer();
+}
 
-    Printer& printer = setup->printer();
+bool LabelPrintJob::hasPageToShow() const
+{
+    return printing_->state().Appointments.HasAppointments() || (fieldKindBits_ & PatientFieldBit)
+        || fieldKindBits_ == 0;
+}
+
+ElementRenderContext LabelPrintJob::renderContext(int targetWidth, int targetHeight) const
+{
+    ElementRenderContext context;
+    context.PrintMode = printing_->state().PrintMode;
+    context.Fields = &printing_->fields();
+    context.ClientWidth = document_.ClientWidth();
+    context.ClientHeight = document_.ClientHeight();
+    context.TargetWidth = targetWidth;
+    context.TargetHeight = targetHeight;
+    return context;
+}
+
+PagePlanner::SlotWalk LabelPrintJob::printWalk(PrintPassState& pass, Canvas& canvas, int pageHeight)
+{
+    PrintHost& host = printing_->host();
+    TAppointments& appointments = printing_->state().Appointments;
+    PagePlanner::SlotWalk walk;
+    walk.hasAppointmentFields = [this](const Control* element) { return showsAppointmentFields(element); };
+    walk.showsAppointment = [&appointments](const TELabel& label, int slot) {
+        const TAppointment* appointment = appointments.Current();
+        return appointment && appointment->Enabled() && slot == label.ApptIndex();
+    };
+    walk.markElement = [&canvas, pageHeight] {
+        // A dot in the corner for every element: some drivers drop a page
+        // they think is empty.
+        canvas.font().SetSize(1);
+        canvas.TextOut(0, pageHeight - 10, QStringLiteral("."));
+    };
+    walk.next = [&host, &appointments, &pass](int) {
+        host.EventLog(QStringLiteral("Rendered Appointment"));
+        if (!appointments.HasAppointments()) {
+            pass.Done = true;
+            return true;
+        }
+        if (appointments.Islastenabled()) {
+            pass.Done = true;
+            return false;
+        }
+        const TAppointment* next = appointments.Nextenabled();
+        pass.PreviousSite = pass.CurrentSite;
+        pass.CurrentSite = next ? next->Site() : QString();
+        return !(host.separate_sites() && pass.CurrentSite != pass.PreviousSite);
+    };
+    return walk;
+}
+
+void LabelPrintJob::PrintPass(PrintPassState& pass)
+{
+    PrintHost& host = printing_->host();
+    PrintState& state = printing_->state();
+    TAppointments& appointments = state.Appointments;
+
+    host.EventLog(QStringLiteral("Printing ") + document_.FileName());
+    BusyScope<LabelPrintJob> busy(*this);
+    state.PrintMode = PrintState::ModePrinter;
+
+    Printer& printer = loadLabelPrinter();
     printer.SetCopies(AskLabelCount());
     host.EventLog(QStringLiteral("Printing copies: ") + QString::number(printer.Copies()));
-    const QString title = QFileInfo(fileName_).completeBaseName();
+    const QString title = QFileInfo(document_.FileName()).completeBaseName();
     printer.SetTitle(title.isEmpty() ? QStringLiteral("Label") : title);
     printing_->fields().TakeErrors(); // only this page's count
     printer.BeginDoc();
     try {
-        const int pageWidth = printer.PageWidth();
         const int pageHeight = printer.PageHeight();
         Canvas& canvas = printer.canvas();
-        ElementRenderContext context;
-        context.PrintMode = state.PrintMode;
-        context.Fields = &printing_->fields();
-        context.ClientWidth = ClientWidth();
-        context.ClientHeight = ClientHeight();
-        context.TargetWidth = pageWidth;
-        context.TargetHeight = pageHeight;
+        ElementRenderContext context = renderContext(printer.PageWidth(), pageHeight);
         context.PrinterPixelsPerInchX = PrinterPixelsPerInchX(printer);
         context.PrinterPixelsPerInchY = PrinterPixelsPerInchY(printer);
 
         pass.MaxSlot = 0;
-        if (appointments.HasAppointments() || (fieldKindBits_ & PatientFieldBit) || fieldKindBits_ == 0)
-            pass.MaxSlot = PagePlanner::slotCount(highestApptIndex(), !Elements().empty());
+        if (hasPageToShow())
+            pass.MaxSlot = PagePlanner::slotCount(highestApptIndex(), !document_.Elements().empty());
         else
             pass.Done = true;
         const TAppointment* current = appointments.Current();
         pass.CurrentSite = current ? current->Site() : QString();
 
-        PagePlanner::SlotWalk walk;
-        walk.hasAppointmentFields = [this](const Control* element) {
-            return (Hasfield(const_cast<Control*>(element)) & AppointmentFieldBit) != 0;
-        };
-        walk.showsAppointment = [&appointments](const TELabel& label, int slot) {
-            const TAppointment* appointment = appointments.Current();
-            return appointment && appointment->Enabled() && slot == label.ApptIndex();
-        };
-        walk.markElement = [&canvas, pageHeight] {
-            // A dot in the corner for every element: some drivers drop a page
-            // they think is empty.
-            canvas.font().SetSize(1);
-            canvas.TextOut(0, pageHeight - 10, QStringLiteral("."));
-        };
-        walk.next = [&](int) {
-            host.EventLog(QStringLiteral("Rendered Appointment"));
-            if (!appointments.HasAppointments()) {
-                pass.Done = true;
-                return true;
-            }
-            if (appointments.Islastenabled()) {
-                pass.Done = true;
-                return false;
-            }
-            const TAppointment* next = appointments.Nextenabled();
-            pass.PreviousSite = pass.CurrentSite;
-            pass.CurrentSite = next ? next->Site() : QString();
-            return !(host.separate_sites() && pass.CurrentSite != pass.PreviousSite);
-        };
-        const bool drawn = PagePlanner::drawPage(Elements(), canvas, context, pass.MaxSlot, walk);
+        const bool drawn = PagePlanner::drawPage(document_.Elements(), canvas, context, pass.MaxSlot,
+                                                 printWalk(pass, canvas, pageHeight));
         if (pass.MaxSlot == 0)
             pass.Done = true;
 

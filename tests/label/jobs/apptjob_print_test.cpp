@@ -319,6 +319,39 @@ TEST_F(ApptJobPrint, PreviewsPrintChecksThePreviewedPatientIsStillOpen)
     EXPECT_TRUE(printedTexts().value(0).contains(QLatin1String("Name label Patient7")));
 }
 
+// However a job window is asked to print (its Print command, the fetch-and-
+// print a job or the menu starts, a hot key, the tray), it prints its list
+// with one snapshot, never itself as an empty label.
+TEST_F(ApptJobPrint, EveryWayIntoAJobWindowPrintsItsList)
+{
+    const struct {
+        const char* way;
+        std::function<void(TMDIJob&)> print;
+    } ways[] = {
+        {"PrintLabel", [](TMDIJob& w) { w.PrintLabel(); }},
+        {"PrintWithData", [](TMDIJob& w) { w.PrintWithData(); }},
+        {"hot key", [](TMDIJob& w) { w.DoHotKey(TMDILabel::FromHotkey); }},
+        {"tray", [](TMDIJob& w) { w.DoHotKey(TMDILabel::FromMenuItem); }},
+    };
+    setLines({label(QStringLiteral("name.lbl")), label(QStringLiteral("cap1.lbl"))}, &labelJob);
+    setLines({label(QStringLiteral("cap1.lbl")) + QStringLiteral("    [1]")});
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        clinic.log.clear();
+        clinic.calls.clear();
+        way.print(labelJob);
+        EXPECT_EQ(printedLabels(), (QStringList{QStringLiteral("name.lbl"), QStringLiteral("cap1.lbl")}));
+        EXPECT_EQ(clinic.calls.filter(QStringLiteral("GetPatientfromID")).size(), 1);
+
+        clinic.log.clear();
+        way.print(job);
+        EXPECT_EQ(printedLabels(), QStringList{QStringLiteral("cap1.lbl")});
+        EXPECT_TRUE(clinic.log.contains(QStringLiteral("Printing job"))) << qPrintable(clinic.log.join('\n'));
+        EXPECT_FALSE(labelJob.Busy() || job.Busy());
+    }
+    EXPECT_TRUE(state.Failures.isEmpty()) << qPrintable(state.Failures.join('\n'));
+}
+
 TEST_F(ApptJobPrint, AnEmptyListPrintsNothing)
 {
     job.PrintLabel();
