@@ -62,9 +62,17 @@ QStringList Desktop::waitWindows(const QString& pattern, int timeoutMs) const
 
 bool Desktop::isVisible(const QString& pattern) const
 {
-    int code = -1;
-    xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}, &code);
-    return code == 0;
+    // xdotool's search also fails when a window it looks at goes away
+    // meanwhile: "not there" holds only when a second look agrees.
+    for (int look = 0; look < 2; ++look) {
+        int code = -1;
+        xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}, &code);
+        if (code == 0)
+            return true;
+        if (look == 0)
+            QTest::qWait(100);
+    }
+    return false;
 }
 
 QRect Desktop::geometry(const QString& window) const
