@@ -20,7 +20,7 @@
 // cost per label in a job and how a job's time grows with its labels.
 //
 // --check_job_growth=BOUND (for the test command) runs only jobs of 50 and
-// 100 labels, each twice in turn, and fails when the 100 take more than
+// 100 labels, each three times in turn, and fails when the 100 take more than
 // BOUND times the processor time of the 50 (the least of each): a job that
 // grows with the square of its labels shows as about 3, a linear one as at
 // most 2.
@@ -321,7 +321,7 @@ int CheckJobGrowth(double bound)
     double fifty = 1e9;
     double hundred = 1e9;
     try {
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < 3; ++round) {
             fifty = std::min(fifty, TimeJobPrint(50).cpu);
             hundred = std::min(hundred, TimeJobPrint(100).cpu);
         }
