@@ -110,7 +110,7 @@ void FieldEngine::Decodefield(TEFieldtype kind, const QString& options, QString&
 {
     try {
         QString result;
-        if (!fieldValue(host_, kind, options, result))
+        if (!fieldValue(host_, data_, kind, options, result))
             result = output;
         if (options.contains(QLatin1String("\\S"), Qt::CaseInsensitive))
             result.remove(QLatin1Char(' '));

@@ -5,6 +5,7 @@
 
 #include "label/fieldhost.h"
 #include "label/fieldtypes.h"
+#include "label/printsnapshot.h"
 
 #include <QDate>
 #include <QString>
@@ -24,7 +25,9 @@ QString FormatAge(const QString& dateOfBirth, const QDate& today,
 
 class FieldEngine {
 public:
-    explicit FieldEngine(FieldHost& host) : host_(host) {}
+    // The values come from data: the print's snapshot (the patient, the
+    // current appointment, the user read with them); the rest from host.
+    FieldEngine(FieldHost& host, PrintSnapshot& data) : host_(host), data_(data) {}
     FieldEngine(const FieldEngine&) = delete;
     FieldEngine& operator=(const FieldEngine&) = delete;
 
@@ -51,6 +54,7 @@ private:
     QString value(TEFieldtype kind, const QString& options);
 
     FieldHost& host_;
+    PrintSnapshot& data_;
     bool busy_ = false;
     QStringList errors_;
 };

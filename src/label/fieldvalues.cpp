@@ -129,10 +129,10 @@ QString formatOption(const QString& options)
     return arg;
 }
 
-bool fieldValue(FieldHost& host, TEFieldtype kind, const QString& options, QString& value)
+bool fieldValue(FieldHost& host, PrintSnapshot& data, TEFieldtype kind, const QString& options, QString& value)
 {
-    TPatient& p = host.patient();
-    TAppointments& appts = host.appointments();
+    TPatient& p = data.Patient;
+    TAppointments& appts = data.Appointments;
     const FormatSettings& fs = host.formatSettings();
     auto alias = [&](const QString& v, bool enforce = false) {
         return host.AliasLookup(v, options, enforce);
@@ -181,7 +181,11 @@ bool fieldValue(FieldHost& host, TEFieldtype kind, const QString& options, QStri
     case K::RegisteredGP: value = alias(variantText(p.RegisteredGP())); break;
     case K::UsualGP: value = alias(variantText(p.GetUsualGP())); break;
     case K::CurrentUser:
-        value = host.hasClinicalInterface() ? alias(variantText(host.GetCurrentUserID())) : QString();
+        // A print shows the user read with its patient, on every page.
+        if (host.hasClinicalInterface())
+            value = alias(variantText(data.SnapshotTaken ? data.CurrentUser : host.GetCurrentUserID()));
+        else
+            value.clear();
         break;
     case K::WINUSER: value = alias(host.WindowsUserName()); break;
 

@@ -3,23 +3,19 @@
 // mask either matches or is refused with our error.
 #include "fuzz_support.h"
 
-#include "label/fieldhost.h"
 #include "label/fields.h"
-#include "lib1/appointments.h"
-#include "lib1/patient.h"
+#include "label/standalonehost.h"
 #include "platform/exception.h"
 #include "platform/masks.h"
 
 namespace {
 
-class Host : public FieldHost {
+class Host : public StandaloneFieldHost {
 public:
     QString mask;
-    TPatient pat;
-    TAppointments appts;
-    TPatient& patient() override { return pat; }
-    TAppointments& appointments() override { return appts; }
-    bool suppressampm() const override { return false; }
+    PrintSnapshot data;
+    TPatient& pat = data.Patient;
+    TAppointments& appts = data.Appointments;
     bool enforcereasonlookup() const override { return true; }
     QString fixedVariable(const QString& name) const override { return name.toLower(); }
     QString AliasLookup(const QString& value, const QString&, bool enforce) override
@@ -33,7 +29,6 @@ public:
     bool hasClinicalInterface() const override { return true; }
     QVariant GetCurrentUserID() override { return QStringLiteral("drwho"); }
     QString WindowsUserName() override { return QStringLiteral("user"); }
-    void EventLog(const QString&) override {}
     QDateTime now() const override { return QDateTime(QDate(2024, 6, 15), QTime(14, 5, 9)); }
     const FormatSettings& formatSettings() const override
     {
@@ -64,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::check(e.className() == QLatin1String("EMaskException"), "masks fail with their own error", e.message());
     }
 
-    FieldEngine engine(host);
+    FieldEngine engine(host, host.data);
     QString output;
     try {
         engine.ParseFields(text, TEFieldtype::None, output);

@@ -3,10 +3,8 @@
 // regional settings, a fixture patient with appointments, an alias table, the
 // fixed and prompt variables, and an event log kept in memory.
 
-#include "label/fieldhost.h"
 #include "label/fields.h"
-#include "lib1/appointments.h"
-#include "lib1/patient.h"
+#include "label/standalonehost.h"
 #include "platform/exception.h"
 #include "qstring_printer.h"
 
@@ -17,7 +15,7 @@
 #include <optional>
 #include <ostream>
 
-class FakeFieldHost : public FieldHost {
+class FakeFieldHost : public StandaloneFieldHost {
 public:
     FakeFieldHost()
     {
@@ -36,8 +34,10 @@ public:
     // Saturday 15 June 2024, 14:05:09.
     QDateTime clock{QDate(2024, 6, 15), QTime(14, 5, 9)};
     FormatSettings fs;
-    TPatient pat;
-    TAppointments appts;
+    // What the engine reads the patient and appointments from.
+    PrintSnapshot data;
+    TPatient& pat = data.Patient;
+    TAppointments& appts = data.Appointments;
 
     bool suppress = false;
     bool enforceReason = true;
@@ -64,16 +64,23 @@ public:
     // Runs while the prompt "dialog" is up, as a nested message loop would.
     std::function<void()> duringPrompt;
 
+    // A print's snapshot read with the given user; the clinical system has
+    // moved on to another since.
+    void takeSnapshotUser(const QString& user)
+    {
+        data.SnapshotTaken = true;
+        data.CurrentUser = user;
+        currentUser = QStringLiteral("nobody");
+    }
+
     // What the print start does with the remembered answers.
-    void beginPrint()
+    void ClearPromptValuesForPrint() override
     {
         for (int i = 0; i < 3; ++i)
             if (!persists[i])
                 remembered[i].clear();
     }
 
-    TPatient& patient() override { return pat; }
-    TAppointments& appointments() override { return appts; }
     bool suppressampm() const override { return suppress; }
     bool enforcereasonlookup() const override { return enforceReason; }
     QString fixedVariable(const QString& name) const override { return fixed.value(name); }

@@ -21,7 +21,7 @@ QString parse(FieldEngine& engine, const QString& text)
 // two copies.
 void printLabel(FakeFieldHost& host, FieldEngine& engine, QStringList& drawn)
 {
-    host.beginPrint();
+    host.ClearPromptValuesForPrint();
     const QString elements[] = {QStringLiteral("To: [PVAR1]"), QStringLiteral("[PVAR1 \"\\U\"] / [PVAR2]"),
                                 QStringLiteral("[SURNAME] [PVAR1]")};
     for (int copy = 0; copy < 2; ++copy)
@@ -32,7 +32,7 @@ void printLabel(FakeFieldHost& host, FieldEngine& engine, QStringList& drawn)
 TEST(PromptVariables, AskedOncePerPrintAndKeptWhileTheyPersist)
 {
     FakeFieldHost host;
-    FieldEngine engine(host);
+    FieldEngine engine(host, host.data);
     int round = 0;
     host.answer = [&round](int i) { return std::optional<QString>(QStringLiteral("Room%1-%2").arg(i + 1).arg(round)); };
 
@@ -65,7 +65,7 @@ TEST(PromptVariables, AskedOncePerPrintAndKeptWhileTheyPersist)
 TEST(PromptVariables, UnansweredPromptLeavesTheValueEmptyAndAsksAgain)
 {
     FakeFieldHost host;
-    FieldEngine engine(host);
+    FieldEngine engine(host, host.data);
     int calls = 0;
     host.answer = [&calls](int) -> std::optional<QString> {
         if (++calls == 1)
@@ -77,7 +77,7 @@ TEST(PromptVariables, UnansweredPromptLeavesTheValueEmptyAndAsksAgain)
     EXPECT_EQ(host.log, QStringList{QStringLiteral("Error in Decodefield")});
 
     // An empty entry chosen is not remembered, so the next token asks again.
-    host.beginPrint();
+    host.ClearPromptValuesForPrint();
     host.answer = [](int) { return std::optional<QString>(QString()); };
     EXPECT_EQ(parse(engine, QStringLiteral("[PVAR2]-[PVAR2]")), QStringLiteral("-"));
     EXPECT_EQ(host.asked[1], 2);
@@ -88,7 +88,7 @@ TEST(FailingValues, LoggedOnceEachAndTheRestOfTheTextGoesOn)
     FakeFieldHost host;
     host.setPatientField("Sex", "BADMASK");
     host.load(2); // the third appointment has an impossible date and time
-    FieldEngine engine(host);
+    FieldEngine engine(host, host.data);
 
     EXPECT_EQ(parse(engine, QStringLiteral("[SEX \"\\U\"]<[APDATE]>[APTIME \"\\S\"]>[SURNAME \"\\U\"]")),
               QStringLiteral("<>>SMITH"));
@@ -107,14 +107,14 @@ TEST(FailingValues, AnUnwritableLogCostsOnlyTheFailingValue)
     host.setPatientField("Sex", "BADMASK");
     host.load();
     host.failLog = true;
-    FieldEngine engine(host);
+    FieldEngine engine(host, host.data);
     EXPECT_EQ(parse(engine, QStringLiteral("[SEX]|[SURNAME]")), QStringLiteral("|Smith"));
 }
 
 TEST(Reentry, NestedSubstitutionReturnsAtOnceAndTheOuterOneFinishes)
 {
     FakeFieldHost host;
-    FieldEngine engine(host);
+    FieldEngine engine(host, host.data);
     QString nestedText = QStringLiteral("untouched");
     QString nestedKind = QStringLiteral("untouched");
     bool busyInside = false;
@@ -133,7 +133,7 @@ TEST(Reentry, NestedSubstitutionReturnsAtOnceAndTheOuterOneFinishes)
     EXPECT_FALSE(engine.SubstitutionBusy());
 
     // The element's own field asks through the same guard.
-    host.beginPrint();
+    host.ClearPromptValuesForPrint();
     QString byKind;
     engine.ParseFields(QString(), TEFieldtype::PVAR1, byKind);
     EXPECT_EQ(byKind, QStringLiteral("Answer1"));
@@ -147,7 +147,7 @@ TEST(Reentry, NestedSubstitutionReturnsAtOnceAndTheOuterOneFinishes)
 TEST(Reentry, EachEngineHasItsOwnFlag)
 {
     FakeFieldHost host;
-    FieldEngine first(host), second(host);
+    FieldEngine first(host, host.data), second(host, host.data);
     QString fromSecond;
     host.duringPrompt = [&] { second.ParseFields(QStringLiteral("[SURNAME]"), TEFieldtype::None, fromSecond); };
     EXPECT_EQ(parse(first, QStringLiteral("[PVAR1]")), QStringLiteral("Answer1"));
@@ -168,7 +168,7 @@ TEST(Fuzz, AnyTextSubstitutesOrEndsQuietly)
     const int pieceCount = int(sizeof(pieces) / sizeof(pieces[0]));
 
     FakeFieldHost host;
-    FieldEngine engine(host);
+    FieldEngine engine(host, host.data);
     QRandomGenerator rng(20240615);
     for (int round = 0; round < 3000; ++round) {
         host.load(rng.bounded(4));

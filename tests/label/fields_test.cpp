@@ -33,7 +33,7 @@ TEST_P(TokenTable, SubstitutesTextAsTheLanguageSays)
     FakeFieldHost host;
     if (c.setup)
         c.setup(host);
-    FieldEngine engine(host);
+    FieldEngine engine(host, host.data);
 
     QString out;
     engine.ParseFields(QString::fromUtf8(c.text), TEFieldtype::None, out);
@@ -134,6 +134,10 @@ const TokenCase tokenCases[] = {
     {"[SURNAME \"\\MGP\"]", "Smith"},
     {"[CURRENTUSER]", "Dr Who"},
     {"[CURRENTUSER \"\\MX\"].", ".", 0, [](FakeFieldHost& h) { h.clinicalBound = false; }},
+    // A print shows the user read with its patient, not whoever is logged in
+    // by the time a later page draws; without an interface, nobody.
+    {"[CURRENTUSER]", "Smith (GP)", 0, [](FakeFieldHost& h) { h.takeSnapshotUser(QStringLiteral("smithgp")); }},
+    {"[CURRENTUSER].", ".", 0, [](FakeFieldHost& h) { h.takeSnapshotUser(QStringLiteral("smithgp")); h.clinicalBound = false; }},
     {"[WINUSER \"\\U\"]", "JSMITH"},
     {"[SEX]|[SURNAME]", "|Smith", 1, [](FakeFieldHost& h) { h.setPatientField("Sex", "BADMASK"); h.load(); }},
     // Which kinds go through the alias table, and with enforce off for all
@@ -171,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, TokenTable, ::testing::ValuesIn(tokenCases));
 TEST(CharacterCode, TheLowestHexadecimalCodeNegatedWrapsToCodeNought)
 {
     FakeFieldHost host;
-    FieldEngine engine(host);
+    FieldEngine engine(host, host.data);
     QString out;
     engine.ParseFields(QStringLiteral("[#-$80000000]x"), TEFieldtype::None, out);
     EXPECT_EQ(out, QString(QChar(0)) + QLatin1Char('x'));
@@ -181,7 +185,7 @@ TEST(CharacterCode, TheLowestHexadecimalCodeNegatedWrapsToCodeNought)
 TEST(FieldKindPath, ValueOfTheKindAloneWithoutOptions)
 {
     FakeFieldHost host;
-    FieldEngine engine(host);
+    FieldEngine engine(host, host.data);
     struct {
         TEFieldtype kind;
         const char* text;
@@ -208,7 +212,7 @@ TEST(FieldKindPath, TokenTextOfEveryKindParsesToTheSameValue)
 {
     FakeFieldHost host;
     host.aliases.clear();
-    FieldEngine engine(host);
+    FieldEngine engine(host, host.data);
     QStringList distinct;
     for (int i = 1; i < FieldTypeCount; ++i) {
         const auto kind = TEFieldtype(i);

@@ -180,12 +180,13 @@ int run(const Options& o)
 
     RenderFieldHost fields;
     fields.variables = o.variables;
+    PrintSnapshot data;
     if (!o.patient.isEmpty())
-        fields.patientRecord.SetXML(readText(o.patient));
+        data.Patient.SetXML(readText(o.patient));
     if (!o.appointments.isEmpty())
-        fields.appointmentList.SetXML(readText(o.appointments));
-    fields.appointmentList.First();
-    FieldEngine engine(fields);
+        data.Appointments.SetXML(readText(o.appointments));
+    data.Appointments.First();
+    FieldEngine engine(fields, data);
 
     TMDILabel label(host, dialogs);
     label.LoadFromFile(o.label);

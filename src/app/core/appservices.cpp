@@ -9,13 +9,11 @@ AppServices::AppServices(const AppServicesOptions& options)
       session(log, errors, options.creator),
       printer(options.printers),
       setup(printer),
-      printHost(session, settings, errors, log),
-      fieldHost(state, settings, session, log),
-      fields(fieldHost)
+      host(session, settings, errors, log),
+      fields(host, state)
 {
     session.setSettings(&settings);
-    printHost.setLogWriter([this](const QString& line) { writeLog(line); });
-    fieldHost.setLogWriter([this](const QString& line) { writeLog(line); });
+    host.setLogWriter([this](const QString& line) { writeLog(line); });
 }
 
 AppServices::AppServices(const AppServicesOptions& options, const AppServicesUi& ui) : AppServices(options)
@@ -39,7 +37,7 @@ void AppServices::setUi(MessageUi* messages, SettingsUi* settingsUi, PrintUi* pr
     errors.setUi(messages);
     settings.setUi(settingsUi);
     if (printUi)
-        printing_ = std::make_unique<LabelPrinting>(state, printHost, *printUi, fields);
+        printing_ = std::make_unique<LabelPrinting>(state, host, *printUi, fields);
 }
 
 void AppServices::logQuietly(const QString& line) noexcept

@@ -67,8 +67,7 @@ public:
     Printer printer;
     PrinterSetup setup;
     PrintState state;
-    ShellPrintHost printHost;
-    ShellFieldHost fieldHost;
+    ShellHost host;
     FieldEngine fields;
     ComponentClassRegistry classes;
 

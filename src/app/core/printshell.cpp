@@ -4,15 +4,14 @@
 #include "app/core/errors.h"
 #include "app/core/eventlog.h"
 #include "app/core/settings.h"
-#include "label/printing/printstate.h"
 #include "lib1/winutils.h"
 
-ShellPrintHost::ShellPrintHost(ClinicalSession& session, Settings& settings, ErrorReporter& errors, ::EventLog& log)
+ShellHost::ShellHost(ClinicalSession& session, Settings& settings, ErrorReporter& errors, ::EventLog& log)
     : session_(session), settings_(settings), errors_(errors), log_(log)
 {
 }
 
-void ShellPrintHost::EventLog(const QString& line)
+void ShellHost::EventLog(const QString& line)
 {
     if (writer_)
         writer_(line);
@@ -20,53 +19,58 @@ void ShellPrintHost::EventLog(const QString& line)
         log_.Write(line);
 }
 
-bool ShellPrintHost::EnsureClinicalLogin(bool showErrors)
+bool ShellHost::EnsureClinicalLogin(bool showErrors)
 {
     return session_.EnsureClinicalLogin(showErrors);
 }
 
-bool ShellPrintHost::DoClinicalLogin() const
+bool ShellHost::DoClinicalLogin() const
 {
     return session_.DoClinicalLogin();
 }
 
-bool ShellPrintHost::ClinicalLoggedIn() const
+bool ShellHost::ClinicalLoggedIn() const
 {
     return session_.ClinicalLoggedIn;
 }
 
-int ShellPrintHost::CSType() const
+int ShellHost::CSType() const
 {
     return session_.CSType();
 }
 
-IDTUI& ShellPrintHost::bridge()
+bool ShellHost::hasClinicalInterface() const
+{
+    return bool(session_.ClinicalInterface);
+}
+
+IDTUI& ShellHost::bridge()
 {
     if (!session_.ClinicalInterface)
         throw Exception(QStringLiteral("The clinical interface is not available"));
     return *session_.ClinicalInterface;
 }
 
-qint32 ShellPrintHost::GetPatientID()
+qint32 ShellHost::GetPatientID()
 {
     return bridge().GetPatientID();
 }
 
-QString ShellPrintHost::GetPatientfromID(qint32 patientId)
+QString ShellHost::GetPatientfromID(qint32 patientId)
 {
     QString document;
     bridge().GetPatientfromID(&document, patientId);
     return document;
 }
 
-QString ShellPrintHost::GetAppts(qint32 patientId, qint16 days)
+QString ShellHost::GetAppts(qint32 patientId, qint16 days)
 {
     QString document;
     bridge().GetAppts(&document, patientId, days);
     return document;
 }
 
-QVariant ShellPrintHost::GetCurrentUserID()
+QVariant ShellHost::GetCurrentUserID()
 {
     QVariant user;
     if (session_.ClinicalInterface)
@@ -74,101 +78,62 @@ QVariant ShellPrintHost::GetCurrentUserID()
     return user;
 }
 
-bool ShellPrintHost::separate_sites() const
+bool ShellHost::separate_sites() const
 {
     return settings_.separate_sites;
 }
 
-int ShellPrintHost::DefaultHKaction() const
+int ShellHost::DefaultHKaction() const
 {
     return settings_.DefaultHKaction;
 }
 
-bool ShellPrintHost::ReasonAllowed(const QString& reason)
+bool ShellHost::ReasonAllowed(const QString& reason)
 {
     return settings_.ReasonAllowed(reason);
 }
 
-bool ShellPrintHost::HotkeyScopeAllows()
-{
-    return settings_.HotkeyScopeAllows();
-}
-
-void ShellPrintHost::ClearPromptValuesForPrint()
-{
-    settings_.ClearPromptValuesForPrint();
-}
-
-void ShellPrintHost::RaiseAndReport(const QString& text)
-{
-    errors_.RaiseAndReport(text);
-}
-
-ShellFieldHost::ShellFieldHost(PrintState& state, Settings& settings, ClinicalSession& session, ::EventLog& log)
-    : state_(state), settings_(settings), session_(session), log_(log)
-{
-}
-
-TPatient& ShellFieldHost::patient()
-{
-    return state_.Patient;
-}
-
-TAppointments& ShellFieldHost::appointments()
-{
-    return state_.Appointments;
-}
-
-bool ShellFieldHost::suppressampm() const
+bool ShellHost::suppressampm() const
 {
     return settings_.suppressampm;
 }
 
-bool ShellFieldHost::enforcereasonlookup() const
+bool ShellHost::enforcereasonlookup() const
 {
     return settings_.enforcereasonlookup;
 }
 
-QString ShellFieldHost::fixedVariable(const QString& name) const
+QString ShellHost::fixedVariable(const QString& name) const
 {
     return settings_.FixedVariable(name);
 }
 
-QString ShellFieldHost::AliasLookup(const QString& value, const QString& options, bool enforce)
+QString ShellHost::AliasLookup(const QString& value, const QString& options, bool enforce)
 {
     return settings_.AliasLookup(value, options, enforce);
 }
 
-QString ShellFieldHost::ResolvePromptVariable(TEFieldtype kind, const QString& options)
+QString ShellHost::ResolvePromptVariable(TEFieldtype kind, const QString& options)
 {
     return settings_.ResolvePromptVariable(kind, options);
 }
 
-bool ShellFieldHost::hasClinicalInterface() const
+bool ShellHost::HotkeyScopeAllows()
 {
-    return bool(session_.ClinicalInterface);
+    return settings_.HotkeyScopeAllows();
 }
 
-QVariant ShellFieldHost::GetCurrentUserID()
+void ShellHost::ClearPromptValuesForPrint()
 {
-    // A print shows the user read with its patient, on every page.
-    if (state_.SnapshotTaken)
-        return state_.CurrentUser;
-    QVariant user;
-    if (session_.ClinicalInterface)
-        session_.ClinicalInterface->GetCurrentUserID(&user);
-    return user;
+    settings_.ClearPromptValuesForPrint();
 }
 
-QString ShellFieldHost::WindowsUserName()
+void ShellHost::RaiseAndReport(const QString& text)
+{
+    errors_.RaiseAndReport(text);
+}
+
+QString ShellHost::WindowsUserName()
 {
     return ::WindowsUserName();
-}
-
-void ShellFieldHost::EventLog(const QString& message)
-{
-    if (writer_)
-        writer_(message);
-    else
-        log_.Write(message);
 }

@@ -201,8 +201,8 @@ protected:
     printtest::FakePrintHost printHost;
     printtest::ScriptedPrintUi printUi;
     PrintState printState;
-    printtest::PrintStateFieldHost fieldHost{printState};
-    FieldEngine fields{fieldHost};
+    printtest::PrintFieldHost fieldHost;
+    FieldEngine fields{fieldHost, printState};
     LabelPrinting printing{printState, printHost, printUi, fields};
     HeadlessDocuments documents{labelHost, labelDialogs};
 };

@@ -53,7 +53,7 @@ struct ProgDirWithPictures {
 // design surface of 500 by 250 pixels.
 struct RenderFixture {
     FakeFieldHost host;
-    FieldEngine engine{host};
+    FieldEngine engine{host, host.data};
     ElementRenderContext context(int printMode, int ppiX = 600, int ppiY = 600, int cw = 500, int ch = 250)
     {
         ElementRenderContext c;

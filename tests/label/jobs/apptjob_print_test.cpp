@@ -7,15 +7,14 @@
 #include "../fake_field_host.h" // QString in failure messages
 #include "../printing/print_support.h"
 
-#include "label/fieldhost.h"
 #include "label/fields.h"
 #include "label/jobs/apjob.h"
 #include "label/headless/headlessdocuments.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printdialogs.h"
-#include "label/printing/printhost.h"
 #include "label/printing/printstate.h"
 #include "label/printing/printui.h"
+#include "label/standalonehost.h"
 #include "temp_prog_dir.h"
 
 #include <QBuffer>
@@ -25,7 +24,7 @@
 namespace {
 
 // The clinical system: whoever is open, with their coming appointments.
-class ScriptedClinic : public PrintHost {
+class ScriptedClinic : public StandaloneFieldHost {
 public:
     void EventLog(const QString& line) override
     {
@@ -168,8 +167,8 @@ protected:
     ScriptedClinic clinic;
     KeepingUser user;
     PrintState state;
-    printtest::PrintStateFieldHost fieldHost{state};
-    FieldEngine fields{fieldHost};
+    printtest::PrintFieldHost fieldHost;
+    FieldEngine fields{fieldHost, state};
     LabelPrinting printing{state, clinic, user, fields};
     HeadlessDocuments documents{host, dialogs};
     TApptJob job{host, dialogs, documents, documents};

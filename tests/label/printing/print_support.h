@@ -5,13 +5,12 @@
 // temporary folder (see label_doc_support.h).
 
 #include "../document/label_doc_support.h"
-#include "label/fieldhost.h"
 #include "label/fields.h"
 #include "label/printing/labelprinting.h"
 #include "label/printing/printdialogs.h"
-#include "label/printing/printhost.h"
 #include "label/printing/printstate.h"
 #include "label/printing/printui.h"
+#include "label/standalonehost.h"
 
 #include <QDir>
 #include <QImage>
@@ -22,7 +21,8 @@
 
 namespace printtest {
 
-class FakePrintHost : public PrintHost {
+// The shell as the printing road sees it.
+class FakePrintHost : public StandaloneFieldHost {
 public:
     void EventLog(const QString& line) override { log << line; }
     bool EnsureClinicalLogin(bool) override { return loggedIn; }
@@ -110,11 +110,11 @@ public:
     QImage previewPage; // the page the preview was scaled from
 };
 
-// The field tokens over the print state's patient and appointments, with
-// pinned UK regional settings.
-class PrintStateFieldHost : public FieldHost {
+// The shell as the field tokens see it: a clinical interface bound, pinned UK
+// regional settings, nothing else.
+class PrintFieldHost : public StandaloneFieldHost {
 public:
-    explicit PrintStateFieldHost(PrintState& state) : state_(state)
+    PrintFieldHost()
     {
         fs = FormatSettings::uk();
         fs.DateSeparator = QLatin1Char('/');
@@ -123,23 +123,10 @@ public:
         fs.ShortTimeFormat = QStringLiteral("hh:nn");
         fs.LongTimeFormat = QStringLiteral("hh:nn:ss");
     }
-    TPatient& patient() override { return state_.Patient; }
-    TAppointments& appointments() override { return state_.Appointments; }
-    bool suppressampm() const override { return false; }
-    bool enforcereasonlookup() const override { return false; }
-    QString fixedVariable(const QString&) const override { return {}; }
-    QString AliasLookup(const QString& value, const QString&, bool) override { return value; }
-    QString ResolvePromptVariable(TEFieldtype, const QString&) override { return {}; }
     bool hasClinicalInterface() const override { return true; }
-    QVariant GetCurrentUserID() override { return {}; }
-    QString WindowsUserName() override { return {}; }
-    void EventLog(const QString&) override {}
     const FormatSettings& formatSettings() const override { return fs; }
 
     FormatSettings fs;
-
-private:
-    PrintState& state_;
 };
 
 inline QString PatientDocument(const QString& surname, const QString& nhsNo = QStringLiteral("9434765919"))
@@ -192,8 +179,8 @@ struct PrintFixture {
     PrintState state;
     FakePrintHost host;
     ScriptedPrintUi ui;
-    PrintStateFieldHost fieldHost{state};
-    FieldEngine fields{fieldHost};
+    PrintFieldHost fieldHost;
+    FieldEngine fields{fieldHost, state};
     LabelPrinting printing{state, host, ui, fields};
 };
 

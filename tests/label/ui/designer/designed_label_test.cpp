@@ -64,8 +64,8 @@ protected:
     PrintState state;
     FakePrintHost printHost;
     ScriptedPrintUi ui;
-    PrintStateFieldHost fieldHost{state};
-    FieldEngine fields{fieldHost};
+    PrintFieldHost fieldHost;
+    FieldEngine fields{fieldHost, state};
     LabelPrinting printing{state, printHost, ui, fields};
 };
 
