@@ -74,19 +74,19 @@ void installForeground(const QString& programPath)
     Desktop::setInstance(std::move(desktop));
 }
 
-int run(const PrintToolOptions& options)
+// Readies the event log as the program does at every start: the logs move
+// up a generation and this run begins a new current log, so the log never
+// grows without end. False when the log is no regular file: a FIFO or a
+// device would hold the first write (or read) until some other program
+// opened it, so nothing is printed.
+bool readyLog(EventLog& log)
 {
-    EventLog log(options.progDir);
-    // A log that is a FIFO or a device would hold the first write (or
-    // read) until some other program opened it: nothing is printed.
     if (QFileInfo::exists(log.LogPath()) && !IsRegularFile(log.LogPath())) {
         std::fputs(qPrintable(QStringLiteral("stavora-print: nothing was printed: the event log %1 is not a regular file\n")
                                   .arg(log.LogPath())),
                    stderr);
-        return 3;
+        return false;
     }
-    // As the program does at every start: the logs move up a generation and
-    // this run begins a new current log, so the log never grows without end.
     log.Rotate();
     if (!QFileInfo::exists(log.LogPath())) {
         try {
@@ -95,6 +95,48 @@ int run(const PrintToolOptions& options)
             std::fputs(qPrintable(QStringLiteral("stavora-print: no event log: %1\n").arg(errorText(error))), stderr);
         }
     }
+    return true;
+}
+
+// Runs the actions the command line asks for on `window`, in turn, as the
+// main window's commands would; each failure is handled as the program's
+// handler does and returned.
+QStringList runActions(const PrintToolOptions& options, TMDILabel& window, ErrorReporter& errors)
+{
+    QStringList failures;
+    for (const PrintToolOptions::Action action : QList<PrintToolOptions::Action>{options.action} + options.then) {
+        try {
+            switch (action) {
+            case PrintToolOptions::Action::Print:
+                // The Print command: labels print with their data, jobs as jobs.
+                if (window.Kind() == 0)
+                    window.PrintWithData();
+                else
+                    window.PrintLabel();
+                break;
+            case PrintToolOptions::Action::Preview:
+                window.PreviewLabel();
+                break;
+            case PrintToolOptions::Action::Hotkey:
+                window.DoHotKey(TMDILabel::FromHotkey);
+                break;
+            case PrintToolOptions::Action::Menu:
+                window.DoHotKey(TMDILabel::FromMenuItem);
+                break;
+            }
+        } catch (const std::exception& error) {
+            errors.HandleApplicationException(error);
+            failures << errorText(error);
+        }
+    }
+    return failures;
+}
+
+int run(const PrintToolOptions& options)
+{
+    EventLog log(options.progDir);
+    if (!readyLog(log))
+        return 3;
     // Where this run's entries begin, should the old log not have moved.
     const qint64 logStart = log.LogSize();
 
@@ -162,32 +204,7 @@ int run(const PrintToolOptions& options)
         }
         if (options.pressAgain)
             user.setPressAgain([target] { target->DoHotKey(TMDILabel::FromHotkey); });
-        for (const PrintToolOptions::Action action : QList<PrintToolOptions::Action>{options.action} + options.then) {
-            try {
-                switch (action) {
-                case PrintToolOptions::Action::Print:
-                    // The Print command: labels print with their data, jobs as jobs.
-                    if (window->Kind() == 0)
-                        window->PrintWithData();
-                    else
-                        window->PrintLabel();
-                    break;
-                case PrintToolOptions::Action::Preview:
-                    window->PreviewLabel();
-                    break;
-                case PrintToolOptions::Action::Hotkey:
-                    window->DoHotKey(TMDILabel::FromHotkey);
-                    break;
-                case PrintToolOptions::Action::Menu:
-                    window->DoHotKey(TMDILabel::FromMenuItem);
-                    break;
-                }
-            } catch (const std::exception& error) {
-                // What the main window's command would hand to the application's handler.
-                errors.HandleApplicationException(error);
-                failures << errorText(error);
-            }
-        }
+        failures = runActions(options, *window, errors);
         ScriptedUser::say(QStringLiteral("Busy afterwards: %1").arg(window->Busy() ? "yes" : "no"));
         failures = state.Failures + failures;
         if (!failures.isEmpty())
