@@ -18,11 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLayout>
-#include <QMdiArea>
 #include <QMenu>
 #include <QSystemTrayIcon>
-
 
 TMainForm::~TMainForm()
 {

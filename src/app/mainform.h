@@ -143,7 +143,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The commands, by menu; each is a QAction named as Action() finds it.
     void buildActions();
+    void buildFileActions();
+    void buildEditActions();
+    void buildWindowActions();
+    void buildHelpActions();
     void buildMenus();
     void buildToolBar();
     void buildPanel();

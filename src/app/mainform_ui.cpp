@@ -78,6 +78,14 @@ QAction* TMainForm::addAction(const QString& name, const QString& caption, const
 
 void TMainForm::buildActions()
 {
+    buildFileActions();
+    buildEditActions();
+    buildWindowActions();
+    buildHelpActions();
+}
+
+void TMainForm::buildFileActions()
+{
     addAction(QStringLiteral("FileNew1"), QStringLiteral("&New Label"), QStringLiteral("new"),
               QStringLiteral("Create a new label"))
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
@@ -132,7 +140,10 @@ void TMainForm::buildActions()
     connect(addAction(QStringLiteral("FileExit1"), QStringLiteral("E&xit"), QStringLiteral("exit"),
                       QStringLiteral("End the program")),
             &QAction::triggered, this, &QWidget::close);
+}
 
+void TMainForm::buildEditActions()
+{
     const struct {
         const char* name;
         const char* caption;
@@ -175,6 +186,10 @@ void TMainForm::buildActions()
                 if (HotkeyHooks* hotkeys = labelHost_->Hotkeys(); hotkeys && ActiveLabelWindow())
                     hotkeys->AssignHotkeyToLabel(ActiveLabelWindow()->FileName());
             });
+}
+
+void TMainForm::buildWindowActions()
+{
     addAction(QStringLiteral("Cascade"), QStringLiteral("Cascade"), QStringLiteral("cascade"),
               QStringLiteral("Arrange the windows one behind the other"), &TMainForm::Cascade);
     QAction* onTop = addAction(QStringLiteral("AlwaysOnTop"), QStringLiteral("Always on &top"), {},
@@ -183,7 +198,10 @@ void TMainForm::buildActions()
     connect(onTop, &QAction::toggled, this, &TMainForm::SetAlwaysOnTop);
     addAction(QStringLiteral("MinimizeToTray"), QStringLiteral("Minimize to System Tray"), {},
               QStringLiteral("Hide the window; the tray icon brings it back"), &TMainForm::MinimizeToTray);
+}
 
+void TMainForm::buildHelpActions()
+{
     addAction(QStringLiteral("About"), QStringLiteral("&About..."), QStringLiteral("about"),
               QStringLiteral("About Stavora"));
     const struct {
