@@ -1,6 +1,7 @@
 #include "app/maindocuments.h"
 
 #include "app/core/appservices.h"
+#include "app/core/settings.h"
 #include "app/documentdialogs.h"
 #include "app/documentviews.h"
 #include "app/icons.h"
@@ -205,6 +206,28 @@ TMDILabel* MainDocuments::OpenDocument(const QString& fileName, int kind)
     return document;
 }
 
+TMDILabel* MainDocuments::NewDocument(int kind)
+{
+    static const char* const names[] = {"Newlabel", "NewJob", "NewApptsJob"};
+    const int n = int(Children().size()) + 1;
+    TMDILabel* d = OpenDocument(QLatin1String(names[kind]) + QString::number(n), kind);
+    if (d && kind == 0) {
+        const LabelFont& f = services_.settings.Font;
+        ::Font font = d->GetFont();
+        font.SetName(f.name);
+        font.SetSize(f.size);
+        ::Font::TFontStyles style;
+        if (f.bold)
+            style |= ::Font::fsBold;
+        if (f.italic)
+            style |= ::Font::fsItalic;
+        font.SetStyle(style);
+        font.SetColor(QColor(f.color & 0xFF, (f.color >> 8) & 0xFF, (f.color >> 16) & 0xFF));
+        d->SetFont(font);
+    }
+    return d;
+}
+
 TMDILabel* MainDocuments::OpenByExtension(const QString& fileName)
 {
     const int kind = DocumentKindOfFile(fileName);
@@ -241,6 +264,14 @@ void MainDocuments::Cascade()
         w->raise();
         area_.setActiveSubWindow(w);
     }
+}
+
+bool MainDocuments::CloseQuery()
+{
+    for (DocumentSubWindow* w : Children())
+        if (!w->document().FormCloseQuery())
+            return false;
+    return true;
 }
 
 void MainDocuments::DeleteAll()

@@ -65,6 +65,10 @@ public:
 
     // A new window of `kind` with the file read into it when it exists.
     TMDILabel* OpenDocument(const QString& fileName, int kind);
+    // A new, empty window of `kind` named "Newlabel", "NewJob" or
+    // "NewApptsJob" and the number of open windows plus one; a label takes
+    // the settings' font.
+    TMDILabel* NewDocument(int kind);
     // Opens a file by its extension, compared with letter case; no window for others.
     TMDILabel* OpenByExtension(const QString& fileName);
     TMDILabel* GetLabel(const QString& fileName, bool openIfMissing) override;
@@ -77,6 +81,8 @@ public:
     void SaveOpenLabels();
     void ReopenLabels();
 
+    // Each document's close question in turn; false at the first that refuses.
+    bool CloseQuery();
     // Every window goes at once, without its close question.
     void DeleteAll();
 

@@ -231,23 +231,7 @@ void TMainForm::RebuildTrayPrintMenu()
 
 void TMainForm::NewDocument(int kind)
 {
-    static const char* const names[] = {"Newlabel", "NewJob", "NewApptsJob"};
-    const int n = int(Children().size()) + 1;
-    TMDILabel* d = OpenDocument(QLatin1String(names[kind]) + QString::number(n), kind);
-    if (d && kind == 0) {
-        const LabelFont& f = services_.settings.Font;
-        ::Font font = d->GetFont();
-        font.SetName(f.name);
-        font.SetSize(f.size);
-        ::Font::TFontStyles style;
-        if (f.bold)
-            style |= ::Font::fsBold;
-        if (f.italic)
-            style |= ::Font::fsItalic;
-        font.SetStyle(style);
-        font.SetColor(QColor(f.color & 0xFF, (f.color >> 8) & 0xFF, (f.color >> 16) & 0xFF));
-        d->SetFont(font);
-    }
+    documents_->NewDocument(kind);
 }
 
 void TMainForm::FileOpen()
@@ -295,9 +279,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
     // Each document answers first; one that refuses, or fails to save, keeps
     // the program open.
     event->ignore();
-    for (DocumentSubWindow* w : Children())
-        if (!w->document().FormCloseQuery())
-            return;
+    if (!documents_->CloseQuery())
+        return;
     try {
         SaveOpenLabels();
     } catch (...) {
