@@ -12,66 +12,14 @@
 #include "label/elements/elabel.h"
 #include "label/elements/epdf417.h"
 #include "lib1/utils.h"
-#include "platform/registry/registry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLayout>
-#include <QMdiArea>
 #include <QMenu>
 #include <QSystemTrayIcon>
-
-// ---- DocumentSubWindow -------------------------------------------------------
-
-DocumentSubWindow::DocumentSubWindow(std::unique_ptr<TMDILabel> document, QWidget* parent)
-    : QMdiSubWindow(parent), document_(std::move(document))
-{
-    setAttribute(Qt::WA_DeleteOnClose);
-    // The system menu and the close button only: a label window is as large
-    // as its label, so it is neither minimised nor maximised.
-    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    connect(document_.get(), &TForm::Changed, this, &DocumentSubWindow::syncCaption);
-    syncCaption();
-}
-
-DocumentSubWindow::~DocumentSubWindow()
-{
-    // The view looks at the document: it goes first.
-    delete widget();
-}
-
-DocumentView* DocumentSubWindow::view() const
-{
-    return dynamic_cast<DocumentView*>(widget());
-}
-
-void DocumentSubWindow::syncCaption()
-{
-    if (windowTitle() != document_->Caption())
-        setWindowTitle(document_->Caption());
-}
-
-void DocumentSubWindow::closeEvent(QCloseEvent* event)
-{
-    if (closing_) {
-        event->accept();
-        return;
-    }
-    // A save that fails on the way out keeps the window, and the error goes on
-    // to the handler: a document is never closed unsaved by an error.
-    event->ignore();
-    if (!document_->FormCloseQuery())
-        return;
-    event->accept();
-    closing_ = true;
-    QMdiSubWindow::closeEvent(event);
-}
-
-// ---- TMainForm: documents --------------------------------------------------------
 
 TMainForm::~TMainForm()
 {
@@ -81,147 +29,13 @@ TMainForm::~TMainForm()
         mru_->SetRegistryPath(QString());
     delete mru_;
     mru_ = nullptr;
-    for (QMdiSubWindow* w : mdi_->subWindowList())
-        delete w;
+    labelHost_->SetMRU(nullptr);
+    documents_->DeleteAll();
     services_.session.Terminate();
     // The exchange file is the running copy's, not a second copy's.
     const QString data = services_.progDir + QStringLiteral("Data.txt");
     if (!endingWithoutClose_ && QFile::exists(data))
         QFile::remove(data);
-}
-
-QList<DocumentSubWindow*> TMainForm::Children() const
-{
-    QList<DocumentSubWindow*> result;
-    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder))
-        if (auto* d = qobject_cast<DocumentSubWindow*>(w); d && !d->isClosing())
-            result << d;
-    return result;
-}
-
-QList<TMDILabel*> TMainForm::Documents() const
-{
-    QList<TMDILabel*> result;
-    for (DocumentSubWindow* w : Children())
-        result << &w->document();
-    return result;
-}
-
-DocumentSubWindow* TMainForm::SubWindowOf(const TMDILabel* document) const
-{
-    for (DocumentSubWindow* w : Children())
-        if (&w->document() == document)
-            return w;
-    return nullptr;
-}
-
-int TMainForm::frameExtra(DocumentSubWindow* window) const
-{
-    // The frame's own margins, not the window less its content: a window
-    // whose layout has not caught up with a large label yet would give a
-    // negative frame and step the window up out of view.
-    const QMargins margins = window->contentsMargins();
-    return margins.top() + margins.bottom();
-}
-
-void TMainForm::positionNew(DocumentSubWindow* window, int n)
-{
-    window->move(15 * (n - 1), (frameExtra(window) - 4) * (n - 1));
-}
-
-TMDILabel* TMainForm::OpenDocument(const QString& fileName, int kind)
-{
-    EventLog(QStringLiteral("Creating ") + fileName);
-    std::unique_ptr<TMDILabel> made = CreateDocument(kind, *this, *this, *this, *this);
-    if (!made)
-        return nullptr;
-    TMDILabel* document = made.get();
-    document->SetPrinting(services_.printing());
-    auto* window = new DocumentSubWindow(std::move(made));
-    window->setWidget(viewFactory_->CreateView(*document, window));
-    window->setWindowIcon(Image(kind == 0 ? TadpMRU::LabelImageIndex : TadpMRU::JobImageIndex));
-    mdi_->addSubWindow(window);
-    document->SetCaption(QFileInfo(fileName).fileName());
-    if (kind == 0) {
-        const QList<TMDILabel*> documents = Documents();
-        TMDILabel::ApplyPrinterSetups({documents.constData(), size_t(documents.size())});
-    }
-
-    // A file that cannot be read leaves no window behind: the error goes to
-    // the caller with the window gone.
-    struct DropOnFailure {
-        DocumentSubWindow* window;
-        QMdiArea* area;
-        bool kept = false;
-        ~DropOnFailure()
-        {
-            if (kept)
-                return;
-            area->removeSubWindow(window);
-            delete window;
-        }
-    } drop{window, mdi_};
-    if (QFileInfo(fileName).isFile()) {
-        document->SetFileName(fileName);
-        // A label's design surface rests while the file is read into it.
-        struct DesignerOff {
-            FormDesigner* designer;
-            explicit DesignerOff(FormDesigner* d) : designer(d)
-            {
-                if (designer)
-                    designer->SetActive(false);
-            }
-            ~DesignerOff()
-            {
-                if (designer)
-                    designer->SetActive(true);
-            }
-        } designerOff{kind == 0 ? document->Designer() : nullptr};
-        LoadDocument(*document, fileName);
-    }
-    drop.kept = true;
-    // A label window is as large as its label and no larger: it follows the
-    // view's size and cannot be stretched by hand.
-    if (kind == 0 && window->layout())
-        window->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    window->adjustSize();
-    window->show();
-    positionNew(window, int(Children().size()));
-    return document;
-}
-
-TMDILabel* TMainForm::OpenByExtension(const QString& fileName)
-{
-    const int kind = DocumentKindOfFile(fileName);
-    if (kind < 0)
-        return nullptr;
-    return OpenDocument(fileName, kind);
-}
-
-TMDILabel* TMainForm::GetLabel(const QString& fileName, bool openIfMissing)
-{
-    const QList<TMDILabel*> documents = Documents();
-    const std::vector<TMDILabel*> windows(documents.begin(), documents.end());
-    return FindOrOpenDocument(
-        fileName, openIfMissing, windows, [this](const QString& line) { EventLog(line); },
-        [this](const QString& name, int kind) { return OpenDocument(name, kind); });
-}
-
-void TMainForm::BringToFront(TMDILabel* window)
-{
-    if (DocumentSubWindow* w = SubWindowOf(window)) {
-        w->showNormal();
-        mdi_->setActiveSubWindow(w);
-        w->raise();
-    }
-}
-
-TMDILabel* TMainForm::ActiveLabelWindow() const
-{
-    auto* w = qobject_cast<DocumentSubWindow*>(mdi_->activeSubWindow());
-    if (!w || w->isClosing())
-        return nullptr;
-    return &w->document();
 }
 
 bool TMainForm::IsLabelActive() const
@@ -248,8 +62,8 @@ bool TMainForm::SelectionEditable() const
 {
     if (closingLabels_)
         return false;
-    auto* w = qobject_cast<DocumentSubWindow*>(mdi_->activeSubWindow());
-    return w && !w->isClosing() && w->view() && !w->view()->SelectedControls().isEmpty();
+    DocumentSubWindow* w = documents_->ActiveSubWindow();
+    return w && w->view() && !w->view()->SelectedControls().isEmpty();
 }
 
 void TMainForm::SaveDocumentAs(const QString& fileName)
@@ -304,8 +118,7 @@ void TMainForm::UpdateUi()
     in.previousTypeText = typeLabel_->text();
     in.anyPromptValue = services_.settings.AnyPromptValue();
     in.csType = services_.session.CSType();
-    auto* w = qobject_cast<DocumentSubWindow*>(mdi_->activeSubWindow());
-    if (w && !w->isClosing()) {
+    if (DocumentSubWindow* w = documents_->ActiveSubWindow()) {
         const TMDILabel& d = w->document();
         in.activeKind = d.Kind();
         in.fileExists = !d.FileName().isEmpty() && QFileInfo(d.FileName()).isFile();
@@ -349,9 +162,9 @@ void TMainForm::RefreshLabelCaptions()
 void TMainForm::CloseAllLabels()
 {
     closingLabels_ = true;
-    EventLog(QStringLiteral("Closing Labels"));
+    labelHost_->EventLog(QStringLiteral("Closing Labels"));
     try {
-        ShowInInspector(nullptr);
+        labelHost_->ShowInInspector(nullptr);
         for (int pass : {2, 0}) {
             const QList<DocumentSubWindow*> windows = Children();
             for (DocumentSubWindow* w : windows)
@@ -360,7 +173,7 @@ void TMainForm::CloseAllLabels()
         }
     } catch (...) {
         try {
-            EventLog(QStringLiteral("### Error in Closealllabels ###"));
+            labelHost_->EventLog(QStringLiteral("### Error in Closealllabels ###"));
         } catch (...) {
         }
     }
@@ -371,49 +184,6 @@ void TMainForm::timerTick()
 {
     timer1_.stop();
     closingLabels_ = false;
-}
-
-namespace {
-
-std::unique_ptr<Registry> openRegistry(const QString& file)
-{
-    return file.isEmpty() ? std::make_unique<Registry>() : std::make_unique<Registry>(file);
-}
-
-QString labelValue(int n)
-{
-    return QStringLiteral("Label") + QString::number(n);
-}
-
-} // namespace
-
-void TMainForm::SaveOpenLabels()
-{
-    auto registry = openRegistry(registryFile_);
-    if (!registry->OpenKey(QLatin1String(OpenLabelsKey), true))
-        return;
-    for (int n = 1; registry->ValueExists(labelValue(n)); ++n)
-        registry->DeleteValue(labelValue(n));
-    const QList<TMDILabel*> documents = Documents();
-    for (int i = 0; i < documents.size(); ++i)
-        registry->WriteString(labelValue(i + 1), documents[i]->FileName());
-    registry->CloseKey();
-}
-
-void TMainForm::ReopenLabels()
-{
-    EventLog(QStringLiteral("Loading labels"));
-    auto registry = openRegistry(registryFile_);
-    if (!registry->OpenKey(QLatin1String(OpenLabelsKey), false))
-        return;
-    for (int n = 1; registry->ValueExists(labelValue(n)); ++n) {
-        const QString path = registry->ReadString(labelValue(n));
-        if (QFileInfo::exists(path))
-            OpenByExtension(path);
-        else
-            registry->DeleteValue(labelValue(n));
-    }
-    registry->CloseKey();
 }
 
 void TMainForm::OpenFromCommandLine(const QStringList& arguments)
@@ -461,33 +231,16 @@ void TMainForm::RebuildTrayPrintMenu()
 
 void TMainForm::NewDocument(int kind)
 {
-    static const char* const names[] = {"Newlabel", "NewJob", "NewApptsJob"};
-    const int n = int(Children().size()) + 1;
-    TMDILabel* d = OpenDocument(QLatin1String(names[kind]) + QString::number(n), kind);
-    if (d && kind == 0) {
-        const LabelFont& f = services_.settings.Font;
-        ::Font font = d->GetFont();
-        font.SetName(f.name);
-        font.SetSize(f.size);
-        ::Font::TFontStyles style;
-        if (f.bold)
-            style |= ::Font::fsBold;
-        if (f.italic)
-            style |= ::Font::fsItalic;
-        font.SetStyle(style);
-        font.SetColor(QColor(f.color & 0xFF, (f.color >> 8) & 0xFF, (f.color >> 16) & 0xFF));
-        d->SetFont(font);
-    }
+    documents_->NewDocument(kind);
 }
 
 void TMainForm::FileOpen()
 {
     QString fileName;
-    if (!dialogs_->OpenFile(fileName, QStringLiteral("lbl"), QLatin1String(OpenFilter),
-                            services_.settings.LabelDirectory))
+    if (!documentDialogs_->ExecuteOpenDialog(fileName, QStringLiteral("lbl"), QLatin1String(OpenFilter)))
         return;
     // A file that fails to open stays out of the Reopen list.
-    OpenByExtension(fileName);
+    documents_->OpenByExtension(fileName);
     AddRecentFile(fileName);
 }
 
@@ -511,23 +264,10 @@ void TMainForm::FileSaveAs()
     static const char* const extensions[] = {"lbl", "lbj", "lba"};
     const QString ext = QLatin1String(extensions[qBound(0, d->Kind(), 2)]);
     QString fileName = d->FileName();
-    if (!dialogs_->SaveFile(fileName, ext, QStringLiteral("Stavora Files (*.%1)|*.%1").arg(ext),
-                            services_.settings.LabelDirectory))
+    if (!documentDialogs_->ExecuteSaveDialog(fileName, ext, QStringLiteral("Stavora Files (*.%1)|*.%1").arg(ext)))
         return;
     SaveDocumentAs(fileName);
     d->MarkModified(d->Modified());
-}
-
-void TMainForm::Cascade()
-{
-    const QList<DocumentSubWindow*> windows = Children();
-    for (int i = 0; i < windows.size(); ++i) {
-        DocumentSubWindow* w = windows[i];
-        w->showNormal();
-        w->move(15 * i, (frameExtra(w) - 4) * i);
-        w->raise();
-        mdi_->setActiveSubWindow(w);
-    }
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -539,9 +279,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
     // Each document answers first; one that refuses, or fails to save, keeps
     // the program open.
     event->ignore();
-    for (DocumentSubWindow* w : Children())
-        if (!w->document().FormCloseQuery())
-            return;
+    if (!documents_->CloseQuery())
+        return;
     try {
         SaveOpenLabels();
     } catch (...) {
@@ -573,7 +312,7 @@ void TMainForm::FormActivate()
         ~Reset() { flag = false; }
     } reset{activating_};
     UpdateUi();
-    WithLog([this] { services_.session.OnActivate(getprogVersion(QCoreApplication::applicationFilePath())); });
+    labelHost_->WithLog([this] { services_.session.OnActivate(getprogVersion(QCoreApplication::applicationFilePath())); });
     emit activated();
 }
 
@@ -582,103 +321,4 @@ void TMainForm::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
-}
-
-// ---- LabelWindowHost and the dialogs ----------------------------------------------
-
-QString TMainForm::ProgDir() const
-{
-    return services_.progDir;
-}
-
-const ComponentClassRegistry& TMainForm::Classes() const
-{
-    return services_.classes;
-}
-
-PrinterSetup* TMainForm::PrinterSetupComponent()
-{
-    return &services_.setup;
-}
-
-void TMainForm::EventLog(const QString& line)
-{
-    WithLog([&] { services_.log.Write(line); });
-}
-
-void TMainForm::WithLog(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const EInOutError& error) {
-        if (logFailureReported_)
-            return;
-        logFailureReported_ = true;
-        services_.errors.HandleApplicationException(error);
-    }
-}
-
-void TMainForm::ShowInInspector(QObject* object)
-{
-    if (inspector_)
-        inspector_->ShowInInspector(object);
-}
-
-bool TMainForm::InspectorEditing() const
-{
-    return inspector_ && inspector_->InspectorEditing();
-}
-
-int TMainForm::ShortCutForFile(const QString& fileName)
-{
-    return hotkeys_ ? hotkeys_->ShortCutForFile(fileName) : 0;
-}
-
-QString TMainForm::ShortCutCaptionForFile(const QString& fileName)
-{
-    return hotkeys_ ? hotkeys_->ShortCutCaptionForFile(fileName) : QString();
-}
-
-void TMainForm::RenameHotkeyFile(const QString& oldName, const QString& newName)
-{
-    if (hotkeys_)
-        hotkeys_->RenameHotkeyFile(oldName, newName);
-}
-
-void TMainForm::AddRecentFile(const QString& fileName)
-{
-    if (mru_)
-        mru_->AddFile(fileName);
-}
-
-bool TMainForm::ExecuteSaveDialog(QString& fileName, const QString& defaultExt, const QString& filter)
-{
-    return dialogs_->SaveFile(fileName, defaultExt, filter, services_.settings.LabelDirectory);
-}
-
-LabelWindowDialogs::Answer TMainForm::AskYesNoCancel(const QString& message)
-{
-    switch (dialogs_->AskYesNoCancel(message)) {
-    case MainDialogs::Answer::Yes:
-        return Answer::Yes;
-    case MainDialogs::Answer::No:
-        return Answer::No;
-    default:
-        return Answer::Cancel;
-    }
-}
-
-bool TMainForm::ExecuteTextEditor(QStringList& lines)
-{
-    return dialogs_->EditText(lines);
-}
-
-bool TMainForm::ExecuteOpenDialog(QString& fileName, const QString& defaultExt, const QString& filter)
-{
-    return dialogs_->OpenFile(fileName, defaultExt, filter, services_.settings.LabelDirectory);
-}
-
-void TMainForm::ShowError(const QString& message)
-{
-    dialogs_->ShowError(message);
 }

@@ -9,13 +9,13 @@
 // SetInspector, the hot-key table answers through SetHotkeys, and every
 // command is a QAction found by its name (Action("FileNew1")).
 
+#include "app/documentdialogs.h"
 #include "app/maindialogs.h"
-#include "label/document/labelhost.h"
-#include "label/jobs/documenthost.h"
+#include "app/maindocuments.h"
+#include "app/mainlabelhost.h"
 
 #include <QHash>
 #include <QMainWindow>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -24,7 +24,6 @@
 #include <memory>
 
 class AppServices;
-class DocumentView;
 class DocumentViewFactory;
 class QAction;
 class QLabel;
@@ -35,54 +34,14 @@ class TadpMRU;
 class TMDILabel;
 class Tlogindlg;
 
-// The hot-key table as the main window and its documents ask it.
-class HotkeyHooks {
-public:
-    virtual ~HotkeyHooks() = default;
-    virtual int ShortCutForFile(const QString& fileName) = 0;
-    virtual QString ShortCutCaptionForFile(const QString& fileName) = 0;
-    virtual void RenameHotkeyFile(const QString& oldName, const QString& newName) = 0;
-    // The "Hotkey" pop-up item and the "HotKeys" command.
-    virtual void AssignHotkeyToLabel(const QString& fileName) = 0;
-    virtual void ShowHotkeys() = 0;
-};
-
-// The property panel as the main window asks it.
-class InspectorHooks {
-public:
-    virtual ~InspectorHooks() = default;
-    virtual void ShowInInspector(QObject* object) = 0; // null empties it
-    virtual bool InspectorEditing() const = 0;
-};
-
-// One MDI child: the document and the widget that shows it. Closing asks the
-// document's close question; a closed window goes after the current event.
-class DocumentSubWindow : public QMdiSubWindow {
+// The window's duties to its documents are three collaborators it owns: the
+// document set (the MDI children: finding, opening, arranging them), the
+// label windows' host and the dialogs the documents ask through. Members
+// other windows call stay here as forwards.
+class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    DocumentSubWindow(std::unique_ptr<TMDILabel> document, QWidget* parent = nullptr);
-    ~DocumentSubWindow() override;
-    TMDILabel& document() const { return *document_; }
-    DocumentView* view() const;
-    bool isClosing() const { return closing_; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void syncCaption();
-    std::unique_ptr<TMDILabel> document_;
-    bool closing_ = false;
-};
-
-class TMainForm : public QMainWindow,
-                  public LabelWindowHost,
-                  public LabelWindowDialogs,
-                  public DocumentHost,
-                  public JobDialogs {
-    Q_OBJECT
-public:
-    static constexpr char OpenLabelsKey[] = "Software\\Tarnell\\Stavora\\Openlabels";
+    static constexpr const char* OpenLabelsKey = MainDocuments::OpenLabelsKey;
     static constexpr char MRUKey[] = "Software\\Tarnell\\Stavora\\MRU";
     static constexpr char OpenFilter[] = "Stavora Files (*.lbl;*.lbj;*.lba)|*.lbl;*.lbj;*.lba|Labels (*.lbl)|*.lbl|"
                                          "Label Jobs (*.lbj)|*.lbj|Appointment Jobs (*.lba)|*.lba|All Files (*.*)|*.*";
@@ -98,9 +57,14 @@ public:
     // caller (the program hands them to the application-wide handler).
     void FormCreate(const QStringList& arguments, Tlogindlg* loginDialog);
 
+    // ---- collaborators -------------------------------------------------------
+    MainDocuments& DocumentSet() const { return *documents_; }
+    MainLabelHost& LabelHost() const { return *labelHost_; }
+    DocumentDialogs& Dialogs() const { return *documentDialogs_; }
+
     // ---- plug points ---------------------------------------------------------
     void SetViewFactory(std::unique_ptr<DocumentViewFactory> factory);
-    void SetHotkeys(HotkeyHooks* hooks) { hotkeys_ = hooks; }
+    void SetHotkeys(HotkeyHooks* hooks) { labelHost_->SetHotkeys(hooks); }
     void SetInspector(InspectorHooks* hooks, QWidget* panel);
     QAction* Action(const QString& name) const { return actions_.value(name); }
     QMenu* Menu(const QString& name) const { return menus_.value(name); }
@@ -112,28 +76,29 @@ public:
     QLabel* ObjectTypeLabel() const { return typeLabel_; }
     AppServices& services() const { return services_; }
     // The images of the recent-documents list (4 label, 20 label job).
-    QIcon Image(int index) const;
+    QIcon Image(int index) const { return DocumentImage(index); }
 
     // ---- documents -----------------------------------------------------------
-    TMDILabel* OpenDocument(const QString& fileName, int kind);
-    TMDILabel* GetLabel(const QString& fileName, bool openIfMissing) override;
-    void BringToFront(TMDILabel* window) override;
+    TMDILabel* OpenDocument(const QString& fileName, int kind) { return documents_->OpenDocument(fileName, kind); }
+    TMDILabel* GetLabel(const QString& fileName, bool openIfMissing)
+    {
+        return documents_->GetLabel(fileName, openIfMissing);
+    }
     void SaveDocumentAs(const QString& fileName);
-    TMDILabel* ActiveLabelWindow() const;
+    TMDILabel* ActiveLabelWindow() const { return documents_->Active(); }
     bool IsLabelActive() const;
     bool IsJobActive() const;
     bool SelectionEditable() const;
-    // The MDI children in creation order (closed ones that wait to go are left out).
-    QList<DocumentSubWindow*> Children() const;
-    QList<TMDILabel*> Documents() const;
-    DocumentSubWindow* SubWindowOf(const TMDILabel* document) const;
+    QList<DocumentSubWindow*> Children() const { return documents_->Children(); }
+    QList<TMDILabel*> Documents() const { return documents_->Documents(); }
+    DocumentSubWindow* SubWindowOf(const TMDILabel* document) const { return documents_->SubWindowOf(document); }
 
-    void UpdateUi() override;
+    void UpdateUi();
     void RefreshLabelCaptions();
     void CloseAllLabels();
     bool ClosingLabels() const { return closingLabels_; }
-    void SaveOpenLabels();
-    void ReopenLabels();
+    void SaveOpenLabels() { documents_->SaveOpenLabels(); }
+    void ReopenLabels() { documents_->ReopenLabels(); }
     void RebuildTrayPrintMenu();
     // The command line's document, or the last run's.
     void OpenFromCommandLine(const QStringList& arguments);
@@ -144,9 +109,7 @@ public:
     void FileSave();
     void FileSaveAs();
     void FileSaveAll();
-    void Cascade();
-    // Opens a file by its extension, compared with letter case; no window for others.
-    TMDILabel* OpenByExtension(const QString& fileName);
+    void Cascade() { documents_->Cascade(); }
 
     // The tray: hide to it, come back from it.
     void MinimizeToTray();
@@ -160,31 +123,13 @@ public:
     // list nor anything of the first copy's.
     void SetEndingWithoutClose(bool on);
 
-    // ---- LabelWindowHost ------------------------------------------------------
-    QString ProgDir() const override;
-    const ComponentClassRegistry& Classes() const override;
-    PrinterSetup* PrinterSetupComponent() override;
-    void EventLog(const QString& line) override;
-    void ShowInInspector(QObject* object) override;
-    bool InspectorEditing() const override;
-    int ShortCutForFile(const QString& fileName) override;
-    QString ShortCutCaptionForFile(const QString& fileName) override;
-    void RenameHotkeyFile(const QString& oldName, const QString& newName) override;
-    void AddRecentFile(const QString& fileName) override;
-    // ---- LabelWindowDialogs ---------------------------------------------------
-    bool ExecuteSaveDialog(QString& fileName, const QString& defaultExt, const QString& filter) override;
-    Answer AskYesNoCancel(const QString& message) override;
-    bool ExecuteTextEditor(QStringList& lines) override;
-    // ---- JobDialogs -----------------------------------------------------------
-    bool ExecuteOpenDialog(QString& fileName, const QString& defaultExt, const QString& filter) override;
-    void ShowError(const QString& message) override;
-
-    // Runs a step that writes the event log: a log that cannot be written is
-    // reported once and then passed over, so the program keeps working.
-    void WithLog(const std::function<void()>& step);
+    // What the hot-key window and the designer ask of the main window.
+    int ShortCutForFile(const QString& fileName) { return labelHost_->ShortCutForFile(fileName); }
+    void AddRecentFile(const QString& fileName) { labelHost_->AddRecentFile(fileName); }
+    void ShowError(const QString& message) { documentDialogs_->ShowError(message); }
     // The program folder was found unwritable and the user told so: log
     // failures pass quietly from now on.
-    void SetLogFailureReported() { logFailureReported_ = true; }
+    void SetLogFailureReported() { labelHost_->SetLogFailureReported(); }
 
 signals:
     // Emitted at every activation after the login and the version lines.
@@ -198,7 +143,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The commands, by menu; each is a QAction named as Action() finds it.
     void buildActions();
+    void buildFileActions();
+    void buildEditActions();
+    void buildWindowActions();
+    void buildHelpActions();
     void buildMenus();
     void buildToolBar();
     void buildPanel();
@@ -211,17 +161,15 @@ private:
     void printActive(bool preview);
     void helpCommand(int command);
     void setUpMRU();
-    void positionNew(DocumentSubWindow* window, int n);
-    int frameExtra(DocumentSubWindow* window) const;
     void timerTick();
 
     AppServices& services_;
     std::unique_ptr<MainDialogs> ownDialogs_;
     MainDialogs* dialogs_;
     QString registryFile_;
-    std::unique_ptr<DocumentViewFactory> viewFactory_;
-    HotkeyHooks* hotkeys_ = nullptr;
-    InspectorHooks* inspector_ = nullptr;
+    std::unique_ptr<MainLabelHost> labelHost_;
+    std::unique_ptr<DocumentDialogs> documentDialogs_;
+    std::unique_ptr<MainDocuments> documents_;
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolBar_ = nullptr;
@@ -238,5 +186,4 @@ private:
     bool closingLabels_ = false;
     bool activating_ = false;
     bool endingWithoutClose_ = false;
-    bool logFailureReported_ = false;
 };

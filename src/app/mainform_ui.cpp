@@ -30,7 +30,8 @@ TMainForm::TMainForm(AppServices& services, MainDialogs* dialogs, QString regist
       ownDialogs_(dialogs ? nullptr : std::make_unique<QtMainDialogs>(this)),
       dialogs_(dialogs ? dialogs : ownDialogs_.get()),
       registryFile_(std::move(registryFile)),
-      viewFactory_(std::make_unique<ReadOnlyViewFactory>())
+      labelHost_(std::make_unique<MainLabelHost>(services, [this] { UpdateUi(); })),
+      documentDialogs_(std::make_unique<DocumentDialogs>(*dialogs_, services.settings))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QLatin1String(MainCaption));
@@ -38,16 +39,17 @@ TMainForm::TMainForm(AppServices& services, MainDialogs* dialogs, QString regist
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(mdi_);
+    documents_ = std::make_unique<MainDocuments>(*mdi_, services_, *labelHost_, *documentDialogs_, registryFile_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* d = qobject_cast<DocumentSubWindow*>(w); d && !d->isClosing())
             d->document().FormActivate();
         UpdateUi();
     });
     buildActions();
-    viewFactory_ = std::make_unique<ReadOnlyViewFactory>(
+    documents_->SetViewFactory(std::make_unique<ReadOnlyViewFactory>(
         JobWindowActions{Action(QStringLiteral("FileSave1")), Action(QStringLiteral("FileSaveAs1")),
                          Action(QStringLiteral("edHotkey"))},
-        [this](const std::exception& error) { services_.errors.HandleApplicationException(error); });
+        [this](const std::exception& error) { services_.errors.HandleApplicationException(error); }));
     buildMenus();
     buildToolBar();
     buildPanel();
@@ -75,6 +77,14 @@ QAction* TMainForm::addAction(const QString& name, const QString& caption, const
 }
 
 void TMainForm::buildActions()
+{
+    buildFileActions();
+    buildEditActions();
+    buildWindowActions();
+    buildHelpActions();
+}
+
+void TMainForm::buildFileActions()
 {
     addAction(QStringLiteral("FileNew1"), QStringLiteral("&New Label"), QStringLiteral("new"),
               QStringLiteral("Create a new label"))
@@ -130,7 +140,10 @@ void TMainForm::buildActions()
     connect(addAction(QStringLiteral("FileExit1"), QStringLiteral("E&xit"), QStringLiteral("exit"),
                       QStringLiteral("End the program")),
             &QAction::triggered, this, &QWidget::close);
+}
 
+void TMainForm::buildEditActions()
+{
     const struct {
         const char* name;
         const char* caption;
@@ -164,15 +177,19 @@ void TMainForm::buildActions()
     connect(addAction(QStringLiteral("HotKeys"), QStringLiteral("HotKeys"), QStringLiteral("hotkey"),
                       QStringLiteral("The hot keys that print labels")),
             &QAction::triggered, this, [this] {
-                if (hotkeys_)
-                    hotkeys_->ShowHotkeys();
+                if (HotkeyHooks* hotkeys = labelHost_->Hotkeys())
+                    hotkeys->ShowHotkeys();
             });
     connect(addAction(QStringLiteral("edHotkey"), QStringLiteral("Hotkey"), QStringLiteral("hotkey"),
                       QStringLiteral("Give the active window's file a hot key")),
             &QAction::triggered, this, [this] {
-                if (hotkeys_ && ActiveLabelWindow())
-                    hotkeys_->AssignHotkeyToLabel(ActiveLabelWindow()->FileName());
+                if (HotkeyHooks* hotkeys = labelHost_->Hotkeys(); hotkeys && ActiveLabelWindow())
+                    hotkeys->AssignHotkeyToLabel(ActiveLabelWindow()->FileName());
             });
+}
+
+void TMainForm::buildWindowActions()
+{
     addAction(QStringLiteral("Cascade"), QStringLiteral("Cascade"), QStringLiteral("cascade"),
               QStringLiteral("Arrange the windows one behind the other"), &TMainForm::Cascade);
     QAction* onTop = addAction(QStringLiteral("AlwaysOnTop"), QStringLiteral("Always on &top"), {},
@@ -181,7 +198,10 @@ void TMainForm::buildActions()
     connect(onTop, &QAction::toggled, this, &TMainForm::SetAlwaysOnTop);
     addAction(QStringLiteral("MinimizeToTray"), QStringLiteral("Minimize to System Tray"), {},
               QStringLiteral("Hide the window; the tray icon brings it back"), &TMainForm::MinimizeToTray);
+}
 
+void TMainForm::buildHelpActions()
+{
     addAction(QStringLiteral("About"), QStringLiteral("&About..."), QStringLiteral("about"),
               QStringLiteral("About Stavora"));
     const struct {
@@ -263,7 +283,7 @@ void TMainForm::rebuildWindowMenu()
         item->setChecked(children[i] == mdi_->activeSubWindow());
         connect(item, &QAction::triggered, this, [this, w] {
             if (w)
-                BringToFront(&w->document());
+                documents_->BringToFront(&w->document());
         });
     }
 }
@@ -310,15 +330,14 @@ void TMainForm::buildPanel()
 
 void TMainForm::SetInspector(InspectorHooks* hooks, QWidget* panel)
 {
-    inspector_ = hooks;
+    labelHost_->SetInspector(hooks);
     if (panel)
         inspectorHolder_->layout()->addWidget(panel);
 }
 
 void TMainForm::SetViewFactory(std::unique_ptr<DocumentViewFactory> factory)
 {
-    if (factory)
-        viewFactory_ = std::move(factory);
+    documents_->SetViewFactory(std::move(factory));
 }
 
 void TMainForm::buildTray()
@@ -339,18 +358,6 @@ void TMainForm::buildTray()
             RestoreFromTray();
     });
     tray_->show();
-}
-
-QIcon TMainForm::Image(int index) const
-{
-    switch (index) {
-    case TadpMRU::LabelImageIndex:
-        return StavoraIcon(QStringLiteral("label"));
-    case TadpMRU::JobImageIndex:
-        return StavoraIcon(QStringLiteral("job"));
-    default:
-        return {};
-    }
 }
 
 void TMainForm::MinimizeToTray()
@@ -393,7 +400,7 @@ void TMainForm::contextMenuEvent(QContextMenuEvent* event)
 
 void TMainForm::runEditCommand(const QString& name)
 {
-    auto* w = qobject_cast<DocumentSubWindow*>(mdi_->activeSubWindow());
+    DocumentSubWindow* w = documents_->ActiveSubWindow();
     if (w && w->view())
         w->view()->RunCommand(name);
     UpdateUi();
@@ -435,7 +442,8 @@ void TMainForm::setUpMRU()
         mru_->SetShowFullPath(true);
         mru_->SetRegistryPath(QLatin1String(MRUKey));
         mru_->SetParentMenuItem(Menu(QStringLiteral("Reopen")));
-        mru_->SetOnClick([this](TadpMRU*, const QString& fileName) { OpenByExtension(fileName); });
+        mru_->SetOnClick([this](TadpMRU*, const QString& fileName) { documents_->OpenByExtension(fileName); });
+        labelHost_->SetMRU(mru_);
     } catch (...) {
         // The program runs without the list.
     }
@@ -444,15 +452,15 @@ void TMainForm::setUpMRU()
 void TMainForm::FormCreate(const QStringList& arguments, Tlogindlg* loginDialog)
 {
     services_.errors.setEventLog(&services_.log);
-    EventLog(QStringLiteral("Program opened"));
-    EventLog(QString());
-    EventLog(QStringLiteral("Progdir = ") + services_.progDir);
+    labelHost_->EventLog(QStringLiteral("Program opened"));
+    labelHost_->EventLog(QString());
+    labelHost_->EventLog(QStringLiteral("Progdir = ") + services_.progDir);
     // A copy that is ending binds no further than its splash did.
     if (!endingWithoutClose_)
-        WithLog([this] { services_.session.BindAtStartup(); });
+        labelHost_->WithLog([this] { services_.session.BindAtStartup(); });
     if (loginDialog) {
         services_.session.setLoginDialog(loginDialog);
-        WithLog([&] { services_.session.StartupLogin(arguments); });
+        labelHost_->WithLog([&] { services_.session.StartupLogin(arguments); });
     }
     RegisterLabelClasses(services_.classes, services_.progDir);
     setUpMRU();

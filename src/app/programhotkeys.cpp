@@ -6,7 +6,7 @@
 ProgramHotkeys::ProgramHotkeys(TMainForm& main, HotKeyService* service) : main_(main)
 {
     AppServices& s = main.services();
-    form_ = std::make_unique<Thotkeyfrm>(s.settings, s.log, static_cast<HotkeyShell&>(*this), main, s.errors, service,
+    form_ = std::make_unique<Thotkeyfrm>(s.settings, s.log, static_cast<HotkeyShell&>(*this), main.DocumentSet(), s.errors, service,
                                          &main);
     main_.SetHotkeys(this);
     // The captions of windows opened before now show their keys too.
