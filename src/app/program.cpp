@@ -43,6 +43,134 @@ void runIdle()
     setpriority(PRIO_PROCESS, 0, 19);
 }
 
+// An update cut off half way is undone before anything reads the folder.
+void undoInterruptedUpdate(AppServices& services)
+{
+    QString why;
+    if (!InstallJournal::recover(services.progDir, [&services](const QString& line) { services.logQuietly(line); }, &why))
+        services.logQuietly(QStringLiteral("An interrupted update could not be undone: ") + why);
+}
+
+// A settings file held locked by another program is logged and told once;
+// the box waits until the step that met the lock (a print) is over.
+void tellSettingsLocks(StavoraApplication& app, AppServices& services, QtMessageUi& messages)
+{
+    IniFile::SetLockNotice([&app, &services, &messages](const QString& file) {
+        const QString text = SettingsLockNotice(file);
+        services.logQuietly(text);
+        QTimer::singleShot(0, &app, [&services, &messages, text] {
+            messages.ShowErrorBox(services.errors.applicationTitle(), text);
+        });
+    });
+}
+
+// The splash window, which binds the clinical interface and shows which
+// one it found.
+QPointer<Tsplashform> showSplashAndBind(AppServices& services)
+{
+    QPointer<Tsplashform> splash = new Tsplashform;
+    splash->SetFileVersion(getprogVersion(QCoreApplication::applicationFilePath()));
+    splash->show();
+    QCoreApplication::processEvents();
+    try {
+        services.session.SplashBind();
+        splash->SetClinicalSystem(services.session.VersionInfo.Clinicalsystem);
+    } catch (const std::exception& error) {
+        services.errors.ShowStartupError(error);
+    }
+    return splash;
+}
+
+// The program folder is the installation: one that cannot be written is
+// said once, plainly, at start, and the log's failures are not said again.
+// False when it cannot be written.
+bool checkProgramFolder(AppServices& services, QtMessageUi& messages, TMainForm& main)
+{
+    const QString problem = ProgramFolderProblem(services.progDir);
+    if (problem.isEmpty())
+        return true;
+    messages.ShowErrorBox(services.errors.applicationTitle(), problem);
+    main.SetLogFailureReported();
+    services.setLogUnwritable(true);
+    return false;
+}
+
+// Help, About: the program's version and the clinical system's, as they are
+// when it opens.
+void installAboutBox(AppServices& services, TMainForm& main)
+{
+    auto* about = new TAboutBox(&main);
+    QObject::connect(main.Action(QStringLiteral("About")), &QAction::triggered, about, [&services, about] {
+        const VersionInfo& v = services.session.VersionInfo;
+        about->SetDescription(TAboutBox::Description(getprogVersion(QCoreApplication::applicationFilePath()),
+                                                     v.Clinicalsystem, v.Version));
+        about->exec();
+    });
+}
+
+// Loads the settings (not for a copy that is ending), then says once when a
+// settings file is there but cannot be read, since that would silently give
+// defaults. A folder already reported needs no second box for its cause.
+void loadSettings(AppServices& services, QtMessageUi& messages, bool terminating, bool folderWritable)
+{
+    try {
+        if (!terminating)
+            services.settings.LoadSettings();
+    } catch (const EIniFileException& error) {
+        if (folderWritable)
+            services.errors.HandleApplicationException(error);
+    } catch (const std::exception& error) {
+        services.errors.HandleApplicationException(error);
+    }
+    if (const QString unreadable = services.settings.UnreadableFiles(); !unreadable.isEmpty()) {
+        services.logQuietly(unreadable);
+        messages.ShowErrorBox(services.errors.applicationTitle(), unreadable);
+    }
+}
+
+// What the web update asks of the program: the installation as it is now,
+// its questions over the main window (the splash, which stays on top, goes
+// first so that it cannot hide them), and the orderly close.
+Twuform::Hooks webUpdateHooks(AppServices& services, TMainForm* main, QPointer<Tsplashform>& splash)
+{
+    const QString progDir = services.progDir;
+    return {[&services, progDir] {
+                UpdateContext c;
+                c.url = services.settings.UpdateURL1;
+                c.csType = services.session.VersionInfo.CSType;
+                c.updateid = services.settings.updateid;
+                c.currentVersion = getprogVersion(QCoreApplication::applicationFilePath());
+                c.keys = {MakerUpdateKey()};
+#ifdef STAVORA_TEST_UPDATE_KEY
+                // The tests' own key, from the local settings: only in the
+                // build made for them, since every user may write that file.
+                const QByteArray extra = UpdateKeyFromText(IniFile(progDir + QStringLiteral("Stavora.ini"))
+                                                               .ReadString(QStringLiteral("Defaults"),
+                                                                           QStringLiteral("UpdateKey"), QString()));
+                if (!extra.isEmpty())
+                    c.keys << extra;
+#endif
+                c.downloadFolder = progDir + QStringLiteral("update");
+                return c;
+            },
+            [main, &splash](const QString& text) {
+                if (splash)
+                    splash->close();
+                return QMessageBox::question(main, QStringLiteral("Stavora"), text,
+                                             QMessageBox::Yes | QMessageBox::No)
+                       == QMessageBox::Yes;
+            },
+            [main, &splash](const QString& text) {
+                if (splash)
+                    splash->close();
+                QMessageBox::information(main, QStringLiteral("Stavora"), text);
+            },
+            {},
+            [main] { return main->close(); },
+            {},
+            Twuform::FileLog(progDir + QStringLiteral("WUPDATE.LOG"))};
+}
+
 } // namespace
 
 int RunStavora(StavoraApplication& app)
@@ -55,12 +183,7 @@ int RunStavora(StavoraApplication& app)
     options.progDir = progDir;
     options.printers = PrinterOptionsFromEnvironment();
     AppServices services(options);
-    // An update cut off half way is undone before anything reads the folder.
-    {
-        QString why;
-        if (!InstallJournal::recover(progDir, [&services](const QString& line) { services.logQuietly(line); }, &why))
-            services.logQuietly(QStringLiteral("An interrupted update could not be undone: ") + why);
-    }
+    undoInterruptedUpdate(services);
     QtMessageUi messages;
     WidgetPrintUi printUi;
     // The information window of the print belongs to the desktop, not to
@@ -69,15 +192,7 @@ int RunStavora(StavoraApplication& app)
     // During a hot key's road its messages wait for the keys to be back.
     printUi.SetMessageHold([&services](const QString& text) { return services.errors.HoldMessage(text); });
     services.setUi(&messages, &messages, &printUi);
-    // A settings file held locked by another program is logged and told
-    // once; the box waits until the step that met the lock (a print) is over.
-    IniFile::SetLockNotice([&app, &services, &messages](const QString& file) {
-        const QString text = SettingsLockNotice(file);
-        services.logQuietly(text);
-        QTimer::singleShot(0, &app, [&services, &messages, text] {
-            messages.ShowErrorBox(services.errors.applicationTitle(), text);
-        });
-    });
+    tellSettingsLocks(app, services, messages);
     app.setErrorReporter(&services.errors);
     // The program lives in the tray: closing the last visible window (the
     // splash, an information window while the main window is in the tray)
@@ -85,16 +200,7 @@ int RunStavora(StavoraApplication& app)
     app.setQuitOnLastWindowClosed(false);
 
     // 1. The splash window binds the clinical interface.
-    QPointer<Tsplashform> splash = new Tsplashform;
-    splash->SetFileVersion(getprogVersion(QCoreApplication::applicationFilePath()));
-    splash->show();
-    QCoreApplication::processEvents();
-    try {
-        services.session.SplashBind();
-        splash->SetClinicalSystem(services.session.VersionInfo.Clinicalsystem);
-    } catch (const std::exception& error) {
-        services.errors.ShowStartupError(error);
-    }
+    QPointer<Tsplashform> splash = showSplashAndBind(services);
 
     // Which copy this is, known before anything is written: a second copy
     // must not move the running copy's logs up a generation.
@@ -127,15 +233,7 @@ int RunStavora(StavoraApplication& app)
     main->SetEndingWithoutClose(terminating);
     LabelDesigner::Install(*main, services);
     runIdle();
-    // The program folder is the installation: one that cannot be written is
-    // said once, plainly, at start.
-    const QString folderProblem = terminating ? QString() : ProgramFolderProblem(progDir);
-    const bool writable = folderProblem.isEmpty();
-    if (!writable) {
-        messages.ShowErrorBox(services.errors.applicationTitle(), folderProblem);
-        main->SetLogFailureReported();
-        services.setLogUnwritable(true);
-    }
+    const bool writable = terminating || checkProgramFolder(services, messages, *main);
     messages.setParent(main.get());
     printUi.SetMainWindow(main.get());
     QObject::connect(&instance, &SingleInstance::comeToFront, main.get(), &TMainForm::ComeToFront);
@@ -153,31 +251,10 @@ int RunStavora(StavoraApplication& app)
     }
 
     // 4. The other long-lived windows.
-    auto* about = new TAboutBox(main.get());
-    QObject::connect(main->Action(QStringLiteral("About")), &QAction::triggered, about, [&services, about] {
-        const VersionInfo& v = services.session.VersionInfo;
-        about->SetDescription(TAboutBox::Description(getprogVersion(QCoreApplication::applicationFilePath()),
-                                                     v.Clinicalsystem, v.Version));
-        about->exec();
-    });
+    installAboutBox(services, *main);
     QObject::connect(main->Action(QStringLiteral("LoginDetails")), &QAction::triggered, main.get(),
                      [&] { loginDialog.LoginDetails(); });
-    try {
-        if (!terminating)
-            services.settings.LoadSettings();
-    } catch (const EIniFileException& error) {
-        // The folder has been reported already; the same cause needs no second box.
-        if (writable)
-            services.errors.HandleApplicationException(error);
-    } catch (const std::exception& error) {
-        services.errors.HandleApplicationException(error);
-    }
-    // A settings file that is there but cannot be read would silently give
-    // defaults: said once, like the folder.
-    if (const QString unreadable = services.settings.UnreadableFiles(); !unreadable.isEmpty()) {
-        services.logQuietly(unreadable);
-        messages.ShowErrorBox(services.errors.applicationTitle(), unreadable);
-    }
+    loadSettings(services, messages, terminating, writable);
     // The settings window, made once with the settings just loaded.
     auto* optionsForm = new TOptionsfrm(services.settings, services.errors, main.get());
     QObject::connect(main->Action(QStringLiteral("Options")), &QAction::triggered, optionsForm,
@@ -192,43 +269,7 @@ int RunStavora(StavoraApplication& app)
     TFormontopfrm onTop;
 
     // The hidden web-update window; its start check waits for the loop.
-    Twuform webUpdate(
-        {[&services, progDir] {
-             UpdateContext c;
-             c.url = services.settings.UpdateURL1;
-             c.csType = services.session.VersionInfo.CSType;
-             c.updateid = services.settings.updateid;
-             c.currentVersion = getprogVersion(QCoreApplication::applicationFilePath());
-             c.keys = {MakerUpdateKey()};
-#ifdef STAVORA_TEST_UPDATE_KEY
-             // The tests' own key, from the local settings: only in the
-             // build made for them, since every user may write that file.
-             const QByteArray extra = UpdateKeyFromText(IniFile(progDir + QStringLiteral("Stavora.ini"))
-                                                            .ReadString(QStringLiteral("Defaults"),
-                                                                        QStringLiteral("UpdateKey"), QString()));
-             if (!extra.isEmpty())
-                 c.keys << extra;
-#endif
-             c.downloadFolder = progDir + QStringLiteral("update");
-             return c;
-         },
-         [main = main.get(), &splash](const QString& text) {
-             // The splash stays on top: the start check's question must not hide under it.
-             if (splash)
-                 splash->close();
-             return QMessageBox::question(main, QStringLiteral("Stavora"), text, QMessageBox::Yes | QMessageBox::No)
-                    == QMessageBox::Yes;
-         },
-         [main = main.get(), &splash](const QString& text) {
-             if (splash)
-                 splash->close();
-             QMessageBox::information(main, QStringLiteral("Stavora"), text);
-         },
-         {},
-         [main = main.get()] { return main->close(); },
-         {},
-         Twuform::FileLog(progDir + QStringLiteral("WUPDATE.LOG"))},
-        false);
+    Twuform webUpdate(webUpdateHooks(services, main.get(), splash), false);
     QObject::connect(main->Action(QStringLiteral("CheckForUpdate")), &QAction::triggered, &webUpdate,
                      [&webUpdate] { webUpdate.RunWizard(); });
     if (!terminating && services.settings.Autocheckweb)
