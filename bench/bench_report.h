@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -33,7 +34,11 @@ struct BenchFigures {
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
     using Derive = std::function<void(const BenchFigures&, std::ostream&)>;
-    explicit FigureReporter(Derive derive) : derive_(std::move(derive)) {}
+    // With `least`, each figure is the least processor time of its
+    // repetitions: what a check of ratios wants, since other programs on
+    // the machine only ever add to a run's time, and least to its
+    // processor time.
+    explicit FigureReporter(Derive derive, bool least = false) : derive_(std::move(derive)), least_(least) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -42,9 +47,19 @@ public:
                 failed_ = true;
                 continue;
             }
+            const std::string name = r.run_name.str();
+            if (least_) {
+                if (r.run_type == Run::RT_Aggregate)
+                    continue;
+                const double cpu = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                const auto known = figures_.seconds.find(name);
+                figures_.seconds[name] = known == figures_.seconds.end() ? cpu : std::min(known->second, cpu);
+                for (const auto& [key, counter] : r.counters)
+                    figures_.counters[name][key] = counter.value;
+                continue;
+            }
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
                 continue;
-            const std::string name = r.run_name.str();
             figures_.seconds[name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
             for (const auto& [key, counter] : r.counters)
                 figures_.counters[name][key] = counter.value;
@@ -64,6 +79,7 @@ public:
 
 private:
     Derive derive_;
+    bool least_ = false;
     BenchFigures figures_;
     bool failed_ = false;
 };

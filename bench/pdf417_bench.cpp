@@ -280,7 +280,7 @@ int main(int argc, char** argv)
                     if ((z == "Encode" && o != "CodeRender600") || (o == "CodeRender600" && z == "EncodeBuffer600"))
                         bound.check(reporter, out, name, ratio);
                 }
-    });
+    }, bound.active());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.failed() ? 1 : 0;

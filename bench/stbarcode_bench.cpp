@@ -113,7 +113,7 @@ int main(int argc, char** argv)
         for (const Content& c : contents)
             bound.check(reporter, out, std::string("Ours/") + c.name,
                         PrintRatio(f, out, std::string("Ours/") + c.name, std::string("Zint/") + c.name));
-    });
+    }, bound.active());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.failed() ? 1 : 0;
