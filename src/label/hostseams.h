@@ -1,9 +1,11 @@
 #pragma once
 // The seams between the label engine and the shell, one job each: the event
-// log, the clinical source a print's snapshot is read from, the settings the
-// engine reads, and the questions and reports that reach the user. The shell
+// log, the clinical source a print's snapshot is read from (and its narrow
+// part the field tokens may ask: who is using it), the settings the engine
+// reads, and the questions and reports that reach the user. The shell
 // implements each once; tests and the tools without a clinical system fake
-// them (see standalonehost.h).
+// them (see standalonehost.h). Hosts derive from the seams virtually, so a
+// class serving both the printing road and the field tokens has one of each.
 
 #include "label/fieldtypes.h"
 #include "platform/datetime.h"
@@ -18,9 +20,20 @@ public:
     virtual void EventLog(const QString& line) = 0;
 };
 
-class ClinicalSource {
+// What the field tokens may ask of the clinical system: the patient they
+// read only from the print's snapshot, never from here.
+class CurrentUserSource {
 public:
-    virtual ~ClinicalSource() = default;
+    virtual ~CurrentUserSource() = default;
+    // Whether a clinical interface is bound.
+    virtual bool hasClinicalInterface() const = 0;
+    // The clinical system's current user; nothing without a bound interface.
+    // May raise.
+    virtual QVariant GetCurrentUserID() = 0;
+};
+
+class ClinicalSource : public virtual CurrentUserSource {
+public:
     // True when the interface is bound and logged in; with showErrors a
     // failed login shows in error boxes. May raise (the bridge's Login).
     virtual bool EnsureClinicalLogin(bool showErrors) = 0;
@@ -29,16 +42,11 @@ public:
     virtual bool ClinicalLoggedIn() const = 0;
     // The clinical system's type as the bridge reported it.
     virtual int CSType() const = 0;
-    // Whether a clinical interface is bound.
-    virtual bool hasClinicalInterface() const = 0;
     // The bridge's answers; each raises when no interface is bound or the
     // bridge raises.
     virtual qint32 GetPatientID() = 0;
     virtual QString GetPatientfromID(qint32 patientId) = 0;
     virtual QString GetAppts(qint32 patientId, qint16 days) = 0;
-    // The clinical system's current user; nothing without a bound interface.
-    // May raise.
-    virtual QVariant GetCurrentUserID() = 0;
 };
 
 class PrintSettings {

@@ -1,24 +1,19 @@
 #pragma once
-// The field host of a program with no clinical system behind it (the design
+// The hosts of a program with no clinical system behind it (the design
 // surface's sample values, label-render, tests): nothing logged in, the
 // settings' defaults, no prompt answers, values standing for themselves.
 // Users override what they give.
 
 #include "label/fieldhost.h"
+#include "label/printing/printhost.h"
 #include "platform/exception.h"
 
+// What the field tokens see.
 class StandaloneFieldHost : public FieldHost {
 public:
     void EventLog(const QString&) override {}
 
-    bool EnsureClinicalLogin(bool) override { return false; }
-    bool DoClinicalLogin() const override { return false; }
-    bool ClinicalLoggedIn() const override { return false; }
-    int CSType() const override { return 0; }
     bool hasClinicalInterface() const override { return false; }
-    qint32 GetPatientID() override { throw noClinicalInterface(); }
-    QString GetPatientfromID(qint32) override { throw noClinicalInterface(); }
-    QString GetAppts(qint32, qint16) override { throw noClinicalInterface(); }
     QVariant GetCurrentUserID() override { return {}; }
 
     bool separate_sites() const override { return false; }
@@ -36,6 +31,19 @@ public:
     void RaiseAndReport(const QString& text) override { EventLog(text); }
 
     QString WindowsUserName() override { return {}; }
+};
+
+// The printing road's host too: the clinical reads fail as with no
+// interface bound.
+class StandaloneHost : public PrintHost, public StandaloneFieldHost {
+public:
+    bool EnsureClinicalLogin(bool) override { return false; }
+    bool DoClinicalLogin() const override { return false; }
+    bool ClinicalLoggedIn() const override { return false; }
+    int CSType() const override { return 0; }
+    qint32 GetPatientID() override { throw noClinicalInterface(); }
+    QString GetPatientfromID(qint32) override { throw noClinicalInterface(); }
+    QString GetAppts(qint32, qint16) override { throw noClinicalInterface(); }
 
 private:
     static Exception noClinicalInterface()

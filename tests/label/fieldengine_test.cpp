@@ -3,12 +3,22 @@
 
 #include "fake_field_host.h"
 #include "label/fields.h"
+#include "label/standalonehost.h"
 
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
+
+// The tokens cannot reach the clinical reads: the patient comes from the
+// print's snapshot alone. A host of both roads has one of each seam.
+static_assert(!std::is_convertible_v<FieldHost*, ClinicalSource*>);
+static_assert(!std::is_convertible_v<StandaloneFieldHost*, PrintHost*>);
+static_assert(std::is_convertible_v<StandaloneHost*, LogSink*> && std::is_convertible_v<StandaloneHost*, PrintSettings*> &&
+              std::is_convertible_v<StandaloneHost*, UserPrompts*> && std::is_convertible_v<StandaloneHost*, CurrentUserSource*>);
 
 QString parse(FieldEngine& engine, const QString& text)
 {

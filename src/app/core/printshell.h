@@ -5,6 +5,7 @@
 // printing road and the field tokens share the one the program makes.
 
 #include "label/fieldhost.h"
+#include "label/printing/printhost.h"
 
 #include <functional>
 
@@ -17,7 +18,7 @@ class Settings;
 // How a host writes its event-log lines; empty: straight to the log.
 using LogWriter = std::function<void(const QString& line)>;
 
-class ShellHost : public FieldHost {
+class ShellHost : public PrintHost, public FieldHost {
 public:
     ShellHost(ClinicalSession& session, Settings& settings, ErrorReporter& errors, ::EventLog& log);
     void setLogWriter(LogWriter writer) { writer_ = std::move(writer); }

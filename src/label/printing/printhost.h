@@ -3,5 +3,8 @@
 
 #include "label/hostseams.h"
 
-class PrintHost : public LogSink, public ClinicalSource, public PrintSettings, public UserPrompts {
+class PrintHost : public virtual LogSink,
+                  public virtual ClinicalSource,
+                  public virtual PrintSettings,
+                  public virtual UserPrompts {
 };

@@ -24,7 +24,7 @@
 namespace {
 
 // The clinical system: whoever is open, with their coming appointments.
-class ScriptedClinic : public StandaloneFieldHost {
+class ScriptedClinic : public StandaloneHost {
 public:
     void EventLog(const QString& line) override
     {

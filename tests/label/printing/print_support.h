@@ -22,7 +22,7 @@
 namespace printtest {
 
 // The shell as the printing road sees it.
-class FakePrintHost : public StandaloneFieldHost {
+class FakePrintHost : public StandaloneHost {
 public:
     void EventLog(const QString& line) override { log << line; }
     bool EnsureClinicalLogin(bool) override { return loggedIn; }
