@@ -8,6 +8,7 @@
 #include "platform/ini.h"
 #include "platform/registry/registry.h"
 #include "qstring_printer.h"
+#include "required_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         if (!desktop)
-            GTEST_SKIP() << "no X server with a window manager";
+            STAVORA_UNAVAILABLE() << "no X server with a window manager";
     }
 };
 
