@@ -282,11 +282,6 @@ void MainDocuments::DeleteAll()
 
 namespace {
 
-std::unique_ptr<Registry> openRegistry(const QString& file)
-{
-    return file.isEmpty() ? std::make_unique<Registry>() : std::make_unique<Registry>(file);
-}
-
 QString labelValue(int n)
 {
     return QStringLiteral("Label") + QString::number(n);
@@ -296,7 +291,7 @@ QString labelValue(int n)
 
 void MainDocuments::SaveOpenLabels()
 {
-    auto registry = openRegistry(registryFile_);
+    auto registry = Registry::Open(registryFile_);
     if (!registry->OpenKey(QLatin1String(OpenLabelsKey), true))
         return;
     for (int n = 1; registry->ValueExists(labelValue(n)); ++n)
@@ -310,7 +305,7 @@ void MainDocuments::SaveOpenLabels()
 void MainDocuments::ReopenLabels()
 {
     host_.EventLog(QStringLiteral("Loading labels"));
-    auto registry = openRegistry(registryFile_);
+    auto registry = Registry::Open(registryFile_);
     if (!registry->OpenKey(QLatin1String(OpenLabelsKey), false))
         return;
     for (int n = 1; registry->ValueExists(labelValue(n)); ++n) {

@@ -16,11 +16,6 @@ public:
 
 namespace {
 
-std::unique_ptr<Registry> openRegistry(const QString& file)
-{
-    return file.isEmpty() ? std::make_unique<Registry>() : std::make_unique<Registry>(file);
-}
-
 QString valueName(qsizetype position)
 {
     return QStringLiteral("MRU") + QString::number(position);
@@ -108,7 +103,7 @@ void TadpMRU::LoadFromRegistry()
 {
     if (registryPath_.isEmpty())
         return;
-    auto registry = openRegistry(registryFile_);
+    auto registry = Registry::Open(registryFile_);
     if (!registry->OpenKey(registryPath_, false))
         return;
     items_.clear();
@@ -128,7 +123,7 @@ void TadpMRU::SaveToRegistry()
 {
     if (registryPath_.isEmpty())
         return;
-    auto registry = openRegistry(registryFile_);
+    auto registry = Registry::Open(registryFile_);
     if (!registry->OpenKey(registryPath_, true))
         return;
     // Deletion stops at the first number without a value, as it always has.

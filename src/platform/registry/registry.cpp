@@ -131,3 +131,8 @@ QString Registry::fileName() const
 {
     return store_->fileName();
 }
+
+std::unique_ptr<Registry> Registry::Open(const QString& fileName)
+{
+    return fileName.isEmpty() ? std::make_unique<Registry>() : std::make_unique<Registry>(fileName);
+}

@@ -21,6 +21,8 @@ public:
     // A store in the given file (tests).
     explicit Registry(const QString& fileName);
     ~Registry();
+    // The store in `fileName`, or the user's store when it is empty.
+    static std::unique_ptr<Registry> Open(const QString& fileName);
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
