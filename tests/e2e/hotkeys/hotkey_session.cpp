@@ -102,6 +102,18 @@ QStringList HotkeyDesktop::stacking() const
     return ids;
 }
 
+QStringList HotkeyDesktop::stackingWith(const QString& window) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList ids = stacking();
+    while (!ids.contains(window) && timer.elapsed() < 10000) {
+        QThread::msleep(100);
+        ids = stacking();
+    }
+    return ids;
+}
+
 OtherProgram::~OtherProgram()
 {
     stopProcess(process_);

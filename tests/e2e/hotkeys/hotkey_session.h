@@ -26,6 +26,9 @@ public:
     QString findWindow(const QString& title) const;
     // Top-level windows from bottom to top, as the manager stacks them.
     QStringList stacking() const;
+    // The stacking order once the window manager lists `window` (it exists a
+    // moment before it is listed); as it is after a bounded wait otherwise.
+    QStringList stackingWith(const QString& window) const;
 
 private:
     QStringList serverOptions_;

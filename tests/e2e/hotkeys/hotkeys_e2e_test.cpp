@@ -120,7 +120,7 @@ TEST_F(HotkeysEndToEnd, KeysPressedInAnotherProgramPrintTheOpenPatientsLabels)
         << qPrintable(host.output());
     const QString dialog = desktop->findWindow(QStringLiteral("Appointments for Mrs Jane Smith"));
     ASSERT_FALSE(dialog.isEmpty());
-    const QStringList stack = desktop->stacking();
+    const QStringList stack = desktop->stackingWith(dialog);
     EXPECT_GT(stack.indexOf(dialog), stack.indexOf(other.windowId())) << qPrintable(stack.join(' '));
     int code = -1;
     desktop->xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog, QStringLiteral("key"),

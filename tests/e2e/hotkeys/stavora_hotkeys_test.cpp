@@ -243,7 +243,7 @@ TEST_F(StavoraHotkeys, PrintsTheOpenPatientsLabelWithoutComingToTheFront)
     ASSERT_TRUE(pressAndPrint(QStringLiteral("ctrl+F11"), QStringLiteral("Ctrl+F11"), -1));
     const QString dialog = desktop->findWindow(QStringLiteral("Appointments for Mrs Jane Smith"));
     ASSERT_FALSE(dialog.isEmpty()) << qPrintable(logMessages().join('\n'));
-    const QStringList stack = desktop->stacking();
+    const QStringList stack = desktop->stackingWith(dialog);
     EXPECT_GT(stack.indexOf(dialog), stack.indexOf(other.windowId())) << qPrintable(stack.join(' '));
     const QString shot = qEnvironmentVariable("STAVORA_TEST_BIN_DIR") + QStringLiteral("/window-shot");
     if (QFile::exists(shot))
@@ -435,7 +435,7 @@ TEST_F(StavoraHotkeys, EveryLabelShowsOnePatientOrNothingAndSaysWhy)
     // Told above the preview, which stays open.
     const QString warning = desktop->findWindow(QStringLiteral("Warning"));
     ASSERT_FALSE(warning.isEmpty());
-    const QStringList stack = desktop->stacking();
+    const QStringList stack = desktop->stackingWith(warning);
     EXPECT_GT(stack.indexOf(warning), stack.indexOf(desktop->findWindow(QStringLiteral("Preview"))))
         << qPrintable(stack.join(' '));
     screenshot(QStringLiteral("stavora-preview-patient-changed.png"));
