@@ -105,6 +105,19 @@ int writeTemp(const QByteArray& pathBytes, const QByteArray& data, QByteArray& t
     return fd;
 }
 
+// Ends a write through a temporary file: unless `error` already says it
+// failed, the temporary file replaces path; on any failure it is removed.
+WriteFailure renameIntoPlace(int error, const QByteArray& tempName, const QByteArray& pathBytes)
+{
+    if (!error && ::rename(tempName.constData(), pathBytes.constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(tempName.constData());
+        return reason(error);
+    }
+    return {};
+}
+
 // The bytes put back where they were: used to undo a failed in-place write
 // and to restore a crashed one. Overwriting blocks the file already has
 // needs no new space.
@@ -222,13 +235,7 @@ WriteFailure WriteFileChecked(const QString& path, const QByteArray& data, const
         ::unlink(tempName.constData());
         return writeInPlace(pathBytes, old, data, oldContents);
     }
-    if (!error && ::rename(tempName.constData(), pathBytes.constData()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(tempName.constData());
-        return reason(error);
-    }
-    return {};
+    return renameIntoPlace(error, tempName, pathBytes);
 }
 
 int AppendWhole(int fd, const QByteArray& data)
@@ -275,13 +282,7 @@ WriteFailure WritePrivateFile(const QString& path, const QByteArray& data)
         return reason(error);
     error = temp.close();
     // rename replaces a link in the way, never the file it points to.
-    if (!error && ::rename(tempName.constData(), pathBytes.constData()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(tempName.constData());
-        return reason(error);
-    }
-    return {};
+    return renameIntoPlace(error, tempName, pathBytes);
 }
 
 bool RestoreInterruptedWrite(const QString& path)

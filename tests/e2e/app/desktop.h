@@ -5,6 +5,8 @@
 // window the tests show is saved as a PNG under the build folder's
 // "screenshots" for people to look at.
 
+#include "desktop_suite.h"
+#include "required_environment.h"
 #include "temp_prog_dir.h"
 #include "xvfb_display.h"
 
@@ -49,6 +51,16 @@ void typeDemoLogin(const Desktop& desktop);
 void printFromTray(const Desktop& desktop, int entry);
 
 // A program folder ready to run stavora with the demonstration bridge.
+// The program's suites share one desktop each; without it a test cannot run here.
+class ProgramDesktopTest : public DesktopSuite<Desktop> {
+protected:
+    void SetUp() override
+    {
+        if (!desktop)
+            STAVORA_UNAVAILABLE() << "no X server with a window manager";
+    }
+};
+
 class StavoraFolder {
 public:
     StavoraFolder();

@@ -23,14 +23,7 @@ namespace {
 
 constexpr char OpenLabels[] = "Software\\Tarnell\\Stavora\\Openlabels";
 
-class StavoraBadInput : public DesktopSuite<Desktop> {
-protected:
-    void SetUp() override
-    {
-        if (!desktop)
-            STAVORA_UNAVAILABLE() << "no X server with a window manager";
-    }
-};
+class StavoraBadInput : public ProgramDesktopTest {};
 
 
 void closeWith(const Desktop& desktop, const QString& main)

@@ -71,14 +71,7 @@ void logIn(const Desktop& desktop, const QString& login)
 
 } // namespace
 
-class StavoraProgram : public DesktopSuite<Desktop> {
-protected:
-    void SetUp() override
-    {
-        if (!desktop)
-            STAVORA_UNAVAILABLE() << "no X server with a window manager";
-    }
-};
+class StavoraProgram : public ProgramDesktopTest {};
 
 
 TEST_F(StavoraProgram, StartsLogsInPrintsFromTheTrayAndReopensItsLabels)

@@ -24,14 +24,7 @@ namespace {
 constexpr char OpenLabels[] = "Software\\Tarnell\\Stavora\\Openlabels";
 constexpr char Recent[] = "Software\\Tarnell\\Stavora\\MRU";
 
-class StavoraPractice : public DesktopSuite<Desktop> {
-protected:
-    void SetUp() override
-    {
-        if (!desktop)
-            STAVORA_UNAVAILABLE() << "no X server with a window manager";
-    }
-};
+class StavoraPractice : public ProgramDesktopTest {};
 
 // The page of a PDF file in points, as pdfinfo reads it.
 QSizeF pdfPageSize(const QString& file)

@@ -104,7 +104,7 @@ TEST(PrintRoadBadInput, GarbageFromTheBridgeNeverPrintsAHalfFilledLabel)
         if (c.why) {
             const QString notPrinted = QStringLiteral("The label %1 was not printed: %2").arg(file, QLatin1String(c.why));
             EXPECT_TRUE(run.errors.contains(notPrinted)) << qPrintable(run.errors);
-            EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [&](const QString& l) { return l.contains(notPrinted); }))
+            EXPECT_TRUE(run.loggedContaining(notPrinted))
                 << qPrintable(run.log.join('\n'));
         }
         EXPECT_EQ(road.bridgeCalls().filter(QStringLiteral("GetPatientfromID")).isEmpty(), !c.bridgeAskedForThePatient)

@@ -234,9 +234,8 @@ TEST(OnePatientPerPrint, AFIFOInPlaceOfAFileIsNeverWaitedOn)
         EXPECT_TRUE(run.saidStarting(QStringLiteral("Error question: Error loading printer configuration file ")
                                      + road.filePath(QStringLiteral("printersetup1.cfg"))))
             << qPrintable(run.transcript.join('\n'));
-        EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [](const QString& line) {
-            return line.contains(QLatin1String("cannot be read: it is not a regular file"));
-        })) << qPrintable(run.log.join('\n'));
+        EXPECT_TRUE(run.loggedContaining(QStringLiteral("cannot be read: it is not a regular file")))
+            << qPrintable(run.log.join('\n'));
         QFile::remove(road.filePath(QStringLiteral("printersetup1.cfg")));
     }
     {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct RoadRun {
     bool said(const QString& line) const { return transcript.contains(line); }
     bool saidStarting(const QString& start) const;
     bool logged(const QString& message) const { return log.contains(message); }
+    bool loggedContaining(const QString& part) const
+    {
+        return std::any_of(log.begin(), log.end(), [&](const QString& l) { return l.contains(part); });
+    }
     int loggedCount(const QString& message) const { return int(log.count(message)); }
 };
 

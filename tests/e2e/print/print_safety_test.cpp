@@ -192,7 +192,7 @@ TEST(PrintSafety, LessPrintedThanAskedIsReportedWithTheFileAndTheReason)
     for (const QString& reason : reasons) {
         EXPECT_TRUE(run.saidStarting(QStringLiteral("Error box (Stavora): ") + reason)) << qPrintable(run.transcript.join('\n'));
         EXPECT_TRUE(run.errors.contains(reason)) << qPrintable(run.errors);
-        EXPECT_TRUE(std::any_of(run.log.begin(), run.log.end(), [&](const QString& l) { return l.contains(reason); }))
+        EXPECT_TRUE(run.loggedContaining(reason))
             << qPrintable(run.log.join('\n'));
     }
     // The page with the refused barcode was never sent.
